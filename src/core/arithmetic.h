@@ -1,0 +1,27 @@
+#pragma once
+// Arithmetic expressions over doubles, parsed once per distinct text.
+#include <QString>
+
+#include <vector>
+
+namespace zem {
+
+struct Token {
+    enum Type : quint8 { Number, Operand, Operator };
+    Type type = Number;
+    int op = 0; // 1 + 2 - 3 * 4 / 5 ^ 6 % 7 '\'
+    double number = 0;
+    QString operand;
+};
+
+struct Postfix {
+    std::vector<Token> tokens;
+};
+
+// Tokenises and orders [expression] (full-width operators allowed).
+Postfix parseExpression(const QString &expression);
+// Computes [expression]; failed steps keep their left operand, an expression
+// that cannot be computed gives 0; the result is rounded to 15 places.
+double compute(const QString &expression);
+
+} // namespace zem

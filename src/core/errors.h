@@ -1,0 +1,54 @@
+#pragma once
+// Numbered error reports and the safety check.
+#include <QString>
+
+namespace zem {
+
+enum class Icon : int { None = 0, Critical = 16, Question = 32, Warning = 48, Information = 64 };
+
+// Message numbers of the program's faults (the table holds their texts).
+enum class Err : int {
+    None = 0,
+    UnknownCommand = 1,
+    BadCondition = 3,
+    NotFunctionOrArray = 6,
+    BadNumber = 8,
+    NoClosingParen = 23,
+    NoBlockEnd = 24,
+    NegativeIndex = 37,
+    NoArguments = 48,
+    BadParameters = 90,
+    BadName = 91,
+    Protected = 99,
+    FileNotFound = 201,
+    Unknown = 999,
+    // The run time's own messages.
+    TooDeep = 1001,
+    TooLarge = 1002,
+    ProgramMissing = 1003,
+    ProgramUnreadable = 1004,
+    ProgramBinary = 1005,
+    ProgramTooLarge = 1006,
+    ProgramFormat = 1007,
+};
+
+// Reports message [number] of the table with [argument]; [extra] is the error
+// word shown to an editor; [line] -1 means the current line. Acts by the
+// error mode and returns the answer (0 when nothing was asked).
+int reportError(Err number, Icon icon, const QString &argument = QString(),
+                const QString &extra = QString(), int line = -1);
+// Same with a message template of the caller's own, stored under [number].
+int reportMessage(const QString &message, int number, Icon icon, const QString &argument = QString(),
+                  const QString &extra = QString(), int line = -1);
+
+// The safety check of [category] (0 registry, 1 files, 2 system and other
+// programs, 3 outside code): true when the command may act. A refusal is
+// reported (error 99).
+bool safetyCheck(int category);
+
+// Reads the protection flags from the per-user store.
+void readProtectionSettings();
+// The check digit of a protection key made of [flags] digits and a closing digit.
+int protectionCheckDigit(const QString &digitsAfterCheck);
+
+} // namespace zem

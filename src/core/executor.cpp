@@ -1,0 +1,493 @@
+#include "executor.h"
+
+#include "errors.h"
+#include "normalise.h"
+#include "runtime.h"
+#include "ui.h"
+#include "values.h"
+#include "services/brackets.h"
+
+#include <sys/resource.h>
+
+namespace zem {
+namespace {
+
+const char *g_stackBase = nullptr;
+size_t g_stackLimit = 6u << 20;
+
+bool isHiragana(QChar c)
+{
+    return c.unicode() >= 0x3042 && c.unicode() <= 0x3093;
+}
+
+using ControlHandler = void (*)(StatementRecord &);
+
+void runCommand(StatementRecord &r);
+
+void runMulti(const StatementRecord &r)
+{
+    Runtime &rtm = rt();
+    QString rest = r.text;
+    for (;;) {
+        const int dot = findLastOutsideBrackets(rest, u"。");
+        if (dot < 0) {
+            runCommandText(trimBlanks(rest));
+            return;
+        }
+        const QString before = rest.left(dot);
+        if (before.contains(QStringLiteral("なら")))
+            return;
+        runCommandText(trimBlanks(before));
+        rest = rest.mid(dot + 1);
+        if (rtm.stopping() || rtm.leaveFlag)
+            return;
+    }
+}
+
+// Earliest procedure named inside [verb] whose rest check passes.
+const Entry *procedureInVerb(const QString &verb)
+{
+    KeyedTable &t = rt().procedures;
+    const Entry *best = nullptr;
+    int bestPos = -1;
+    for (int i = 0; i < t.size(); ++i) {
+        const QString &key = t.keyAt(i);
+        for (int p = findOutsideBrackets(verb, key); p >= 0; p = findOutsideBrackets(verb, key, p + 1)) {
+            if (restCheck(verb, key, p)) {
+                if (bestPos < 0 || p < bestPos) {
+                    best = t.at(i);
+                    bestPos = p;
+                }
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+const Entry *commandInVerb(const QString &verb)
+{
+    KeyedTable &t = rt().commands;
+    const Entry *best = nullptr;
+    int bestPos = -1;
+    for (int i = 0; i < t.size(); ++i) {
+        const Entry *e = t.at(i);
+        if (e->perfectMatch)
+            continue;
+        const QString &name = t.keyAt(i);
+        for (int p = findOutsideBrackets(verb, name); p >= 0; p = findOutsideBrackets(verb, name, p + 1)) {
+            if (restCheck(verb, name, p)) {
+                if (bestPos < 0 || p < bestPos) {
+                    best = e;
+                    bestPos = p;
+                }
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+void runCommand(StatementRecord &r)
+{
+    Runtime &rtm = rt();
+    rtm.currentStatement = r;
+    if (!r.handler) {
+        const Entry *entry = rtm.commands.find(r.verb);
+        if (!entry) {
+            if (rtm.procedures.find(r.text)) {
+                r.kind = KindProcWhole;
+                callUserProcedure(r.text, QString(), CallForm::Command, &r);
+                return;
+            }
+            if (rtm.procedures.find(r.verb)) {
+                r.kind = KindProcVerb;
+                callUserProcedure(r.verb, r.text, CallForm::Command, &r);
+                return;
+            }
+            if (const Entry *p = procedureInVerb(r.verb)) {
+                const QString key = p->name.startsWith(u'!') ? p->name.mid(1) : p->name;
+                callUserProcedure(key, r.text, CallForm::Command, &r);
+                return;
+            }
+            entry = commandInVerb(r.verb);
+        }
+        if (!entry || !entry->command) {
+            if (r.verb == u"\r")
+                return;
+            reportError(Err::UnknownCommand, Icon::Warning, r.verb.isEmpty() ? r.text : r.verb);
+            return;
+        }
+        r.handler = entry->command;
+        particleSplit(r, entry->joshi);
+    }
+    r.handler(r, rtm.context, 0, 0);
+}
+
+} // namespace
+
+bool restCheck(QStringView verb, QStringView name, int pos)
+{
+    qsizetype last = verb.size() - 1;
+    while (last >= pos && isHiragana(verb[last]))
+        --last;
+    if (last < pos)
+        return true;
+    return verb.mid(pos, last - pos + 1) == name;
+}
+
+void StackDepthGuard::setBase(const void *base)
+{
+    g_stackBase = static_cast<const char *>(base);
+    rlimit rl{};
+    if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) {
+        // Leave room for Qt, the C library and the handlers below the deepest frame.
+        const size_t cur = size_t(rl.rlim_cur);
+        g_stackLimit = cur > (2u << 20) ? cur - (1536u << 10) : cur / 2;
+    } else {
+        g_stackLimit = 64u << 20;
+    }
+}
+
+StackDepthGuard::StackDepthGuard()
+{
+    Runtime &r = rt();
+    ++r.callDepth;
+    char here = 0;
+    if (!g_stackBase || r.stopping())
+        return;
+    const size_t used = size_t(g_stackBase > &here ? g_stackBase - &here : &here - g_stackBase);
+    if (used > g_stackLimit) {
+        m_exceeded = true;
+        reportError(Err::TooDeep, Icon::Critical, r.currentStatement.text);
+        r.stopFlag = true;
+    }
+}
+
+StackDepthGuard::~StackDepthGuard()
+{
+    --rt().callDepth;
+}
+
+QStringList lookUpParticles(StatementRecord &r, const QStringList &particles)
+{
+    return particleSplit(r, particles);
+}
+
+void runCommandText(const QString &text)
+{
+    StatementRecord r = classifyLine(text);
+    executeStatement(r);
+}
+
+void executeStatement(StatementRecord &r)
+{
+    if (r.text.isEmpty())
+        return;
+    Runtime &rtm = rt();
+    switch (r.kind) {
+    case KindCommand:
+        runCommand(r);
+        break;
+    case KindAssign:
+        assign(r.verb, evaluate(r.object));
+        break;
+    case KindSetting:
+        if (r.handler)
+            r.handler(r, rtm.context, 0, 0);
+        break;
+    case KindPropertyAssign:
+        if (rtm.objects && rtm.objects->isProperty(r.verb))
+            rtm.objects->setProperty(r.verb, r.object);
+        else
+            assign(r.verb, evaluate(r.object));
+        break;
+    case KindCondition:
+        if (rtm.conditionStatement)
+            rtm.conditionStatement(r, rtm.context, 0, 0);
+        break;
+    case KindMulti:
+        runMulti(r);
+        break;
+    case KindProcWhole:
+        callUserProcedure(r.text, QString(), CallForm::Command, &r);
+        break;
+    case KindProcVerb:
+        callUserProcedure(r.verb, r.text, CallForm::Command, &r);
+        break;
+    default:
+        break;
+    }
+}
+
+void runMainPart(int fileNumber)
+{
+    Runtime &r = rt();
+    const std::shared_ptr<Statements> lines = r.file(fileNumber).statements;
+    bool running = true;
+    int i = 0;
+    const int n = int(lines->size());
+    while (i < n) {
+        r.currentLine = i;
+        StatementRecord &s = (*lines)[size_t(i)];
+        if (s.kind == KindProcHeader)
+            running = false;
+        if (running)
+            executeStatement(s);
+        if (s.kind == KindProcEnd)
+            running = true;
+        i = r.currentLine + 1;
+        if (r.stopping())
+            break;
+    }
+}
+
+void runStatements(const std::shared_ptr<Statements> &lines)
+{
+    Runtime &r = rt();
+    bool running = true;
+    int i = 0;
+    while (i < int(lines->size())) {
+        r.currentLine = i;
+        StatementRecord &s = (*lines)[size_t(i)];
+        if (s.kind == KindProcHeader)
+            running = false;
+        if (running)
+            executeStatement(s);
+        if (s.kind == KindProcEnd)
+            running = true;
+        i = r.currentLine + 1;
+        if (r.stopping())
+            break;
+    }
+}
+
+void runProcedure(const Entry &entry, KeyedTable *parameters)
+{
+    if (entry.name.isEmpty())
+        return;
+    StackDepthGuard guard;
+    if (guard.exceeded())
+        return;
+    Runtime &r = rt();
+    if (entry.num < 0 || entry.num >= int(r.context.files.size()))
+        return;
+    KeyedTable *savedLocals = r.locals;
+    r.locals = parameters;
+    const int savedLine = r.currentLine;
+    const int savedFile = r.currentFile;
+    const int savedMode = r.error.mode;
+    r.callerLine = savedLine;
+    r.currentFile = entry.num;
+    r.sore.clear();
+    const std::shared_ptr<Statements> lines = r.file(entry.num).statements;
+    for (int line = entry.line; line >= 0 && line < int(lines->size()); ++line) {
+        if (r.stopping() || r.leaveFlag)
+            break;
+        StatementRecord &s = (*lines)[size_t(line)];
+        if (s.kind == KindProcEnd)
+            break;
+        r.currentLine = line;
+        executeStatement(s);
+        if (r.jumpFlag) {
+            line = r.currentLine;
+            r.jumpFlag = false;
+        }
+    }
+    r.leaveFlag = false;
+    r.locals = savedLocals;
+    if (!r.stopping()) {
+        r.currentLine = savedLine;
+        r.currentFile = savedFile;
+    }
+    r.callerLine = -1;
+    r.error.mode = savedMode;
+}
+
+namespace {
+
+struct Parameter {
+    QString name;
+    QString particle;
+};
+
+// Splits [a] at top-level separators.
+QStringList splitAtSeparators(const QString &a)
+{
+    QStringList pieces;
+    int start = 0;
+    for (;;) {
+        const int sep = findSeparator(a, start);
+        pieces << a.mid(start, sep < 0 ? -1 : sep - start);
+        if (sep < 0)
+            break;
+        start = sep + 1;
+    }
+    return pieces;
+}
+
+// The function-form split of [a] for [particles] with [flags] parameters.
+QStringList functionFormSplit(const QString &a, const QStringList &particles, int flags)
+{
+    QString work = a;
+    for (const QString &p : particles) {
+        if (p.isEmpty())
+            continue;
+        int at = -1;
+        for (int from = -1;;) {
+            at = findLastOutsideBrackets(work, p + u'、', from);
+            if (at < 0)
+                break;
+            if (at + p.size() >= work.size() || work[at + p.size()] != kMark)
+                break;
+            if (at == 0) {
+                at = -1;
+                break;
+            }
+            from = at - 1;
+        }
+        if (at < 0) {
+            for (int from = -1;;) {
+                at = findLastOutsideBrackets(work, p, from);
+                if (at < 0)
+                    break;
+                if (at + p.size() >= work.size() || work[at + p.size()] != kMark)
+                    break;
+                if (at == 0) {
+                    at = -1;
+                    break;
+                }
+                from = at - 1;
+            }
+        }
+        if (at < 0)
+            continue;
+        work.insert(at + p.size(), kMark);
+        work.insert(at, kMark);
+    }
+    if (work.count(kMark) < flags)
+        return splitAtSeparators(a);
+    QString cleaned;
+    cleaned.reserve(work.size());
+    for (qsizetype i = 0; i < work.size(); ++i) {
+        if (work[i] == u'、' && i > 0 && work[i - 1] == kMark)
+            continue;
+        cleaned += work[i];
+    }
+    const QStringList parts = cleaned.split(kMark);
+    QStringList out;
+    for (const QString &p : particles) {
+        QString value;
+        for (qsizetype k = 1; k < parts.size(); k += 2) {
+            const QString &found = parts[k];
+            if (found == p || ((found == u"に" || found == u"へ") && (p == u"に" || p == u"へ"))) {
+                value = trimBlanks(parts[k - 1]);
+                break;
+            }
+        }
+        out << value;
+    }
+    return out;
+}
+
+} // namespace
+
+bool callUserProcedure(const QString &name, const QString &arguments, CallForm form, StatementRecord *r)
+{
+    Runtime &rtm = rt();
+    Entry *entry = rtm.procedures.find(name);
+    if (!entry)
+        return false;
+    if (entry->value.isEmpty()) {
+        if (form == CallForm::Function && !arguments.isEmpty()) {
+            reportError(Err::NoArguments, Icon::Warning, name);
+            return true;
+        }
+        const Entry copy = *entry;
+        runProcedure(copy, nullptr);
+        return true;
+    }
+    std::vector<Parameter> params;
+    bool positional = false, unnamedSeen = false;
+    for (const QString &spec : entry->value.split(u',')) {
+        Parameter p;
+        const qsizetype close = spec.indexOf(u'］');
+        if (close >= 0) {
+            p.particle = spec.mid(close + 1).trimmed();
+            const qsizetype open = spec.indexOf(u'［');
+            p.name = spec.mid(open + 1, close - open - 1);
+            if (p.particle.isEmpty()) {
+                if (unnamedSeen) {
+                    reportMessage(QStringLiteral("手順の（ ）で囲まれた必要な情報の指定が正しくありません。"),
+                                  int(Err::BadParameters), Icon::Warning);
+                    return true;
+                }
+                unnamedSeen = true;
+                positional = true;
+            } else if (p.particle == u"の") {
+                reportMessage(QStringLiteral("助詞に「の」を使うことはできません。"), int(Err::BadParameters),
+                              Icon::Warning);
+                return true;
+            }
+        } else {
+            positional = true;
+        }
+        p.name = close >= 0 && !positional ? p.name : spec;
+        params.push_back(p);
+    }
+    if (positional)
+        for (size_t i = 0; i < params.size(); ++i)
+            params[i].name = entry->value.split(u',')[qsizetype(i)];
+    QStringList particles;
+    for (const Parameter &p : params)
+        particles << p.particle;
+
+    QStringList pieces;
+    if (positional) {
+        const QString a = form == CallForm::Command && r ? r->object : arguments;
+        pieces = a.isEmpty() ? QStringList() : splitAtSeparators(a);
+    } else if (form == CallForm::Command && r) {
+        pieces = lookUpParticles(*r, particles);
+    } else {
+        entry->joshi = particles;
+        entry->flags = int(params.size());
+        pieces = functionFormSplit(arguments, particles, entry->flags);
+    }
+    KeyedTable table;
+    std::vector<QString> sources(params.size());
+    std::vector<QString> rawPieces(params.size());
+    for (size_t i = 0; i < params.size() && i < size_t(pieces.size()); ++i) {
+        const QString piece = trimBlanks(pieces[qsizetype(i)]);
+        rawPieces[i] = piece;
+        Entry v;
+        v.name = params[i].name;
+        if (Entry *var = findVariable(piece)) {
+            v.value = var->value;
+            sources[i] = piece;
+        } else {
+            v.value = evaluate(piece);
+        }
+        table.remove(v.name);
+        table.add(v.name, v);
+    }
+    const Entry copy = *entry;
+    runProcedure(copy, &table);
+    if (copy.name.startsWith(u'!')) {
+        for (size_t i = 0; i < params.size(); ++i) {
+            if (sources[i].isEmpty())
+                continue;
+            Entry *v = table.find(params[i].name);
+            if (!v)
+                continue;
+            QString value = v->value;
+            const qsizetype nul = value.indexOf(QChar(0));
+            if (nul >= 0)
+                value.truncate(nul);
+            if (value != stripOuterBrackets(rawPieces[i], u'「'))
+                assign(sources[i], value);
+        }
+    }
+    return true;
+}
+
+} // namespace zem

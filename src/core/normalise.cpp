@@ -1,0 +1,317 @@
+#include "normalise.h"
+
+#include "errors.h"
+#include "runtime.h"
+#include "services/brackets.h"
+
+namespace zem {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Removes block comments; each is replaced by the line breaks it held so that
+// later lines keep their numbers. Returns false (after reporting) when a "*/"
+// is missing.
+bool removeBlockComments(QString &text)
+{
+    int p = findOutsideBrackets(text, u"/*", 0);
+    if (p < 0)
+        return true;
+    QString out;
+    out.reserve(text.size());
+    int pos = 0;
+    while (p >= 0) {
+        const qsizetype q = text.indexOf(QStringLiteral("*/"), p + 2);
+        if (q < 0) {
+            const int line = int(QStringView(text).left(p).count(kCrLf)) + 1;
+            reportMessage(QStringLiteral("コメントの終了記号「*/」がありません。"), int(Err::BadName),
+                          Icon::Warning, QStringLiteral("/*"), QString(), line);
+            return false;
+        }
+        out += QStringView(text).mid(pos, p - pos);
+        const int breaks = int(QStringView(text).mid(p, q + 2 - p).count(kCrLf));
+        for (int i = 0; i < breaks; ++i)
+            out += kCrLf;
+        // NOTE: copies of the comment's text inside quotes are kept as written;
+        // replacing them would change the program's strings.
+        pos = int(q + 2);
+        p = findOutsideBrackets(text, u"/*", pos);
+    }
+    out += QStringView(text).mid(pos);
+    text = out;
+    return true;
+}
+
+// Where a line comment starts, or -1.
+int lineCommentStart(QStringView line)
+{
+    enum { Outside, Paren, Quote, Square } state = Outside;
+    const int n = int(line.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = line[i];
+        switch (state) {
+        case Outside:
+            if (c == u'’' || c == u'\'')
+                return i;
+            if (i + 1 < n && ((c == u'/' && line[i + 1] == u'/') || (c == u'ー' && line[i + 1] == u'ー')))
+                return i;
+            if (c == u'（')
+                state = Paren;
+            else if (c == u'「')
+                state = Quote;
+            else if (c == u'［')
+                state = Square;
+            break;
+        case Paren:
+            if (c == u'）')
+                state = Outside;
+            break;
+        case Quote:
+            if (c == u'」')
+                state = Outside;
+            break;
+        case Square:
+            if (c == u'］')
+                state = Outside;
+            break;
+        }
+    }
+    return -1;
+}
+
+// Opening minus closing parentheses outside 「」.
+int parenBalance(QStringView line)
+{
+    int open = 0, close = 0;
+    bool quoted = false;
+    for (QChar c : line) {
+        if (c == u'「')
+            quoted = true;
+        else if (c == u'」')
+            quoted = false;
+        else if (!quoted && (c == u'（' || c == u'('))
+            ++open;
+        else if (!quoted && (c == u'）' || c == u')'))
+            ++close;
+    }
+    return open - close;
+}
+
+void linePass(QStringList &lines)
+{
+    QString pending;
+    int pendingCount = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString &line = lines[i];
+        const int comment = lineCommentStart(line);
+        if (comment >= 0) {
+            line.truncate(comment);
+        } else if (line.endsWith(u'、')) {
+            pending += line;
+            line.clear();
+            ++pendingCount;
+        } else if (line.endsWith(u'_')) {
+            pending += QStringView(line).chopped(1);
+            pending += kCrLf;
+            line.clear();
+            ++pendingCount;
+        } else if (pendingCount > 0) {
+            lines[i - pendingCount] = pending + line;
+            line.clear();
+            pending.clear();
+            pendingCount = 0;
+        } else if (!line.isEmpty()) {
+            const int balance = parenBalance(line);
+            if (balance != 0) {
+                const QString message = balance > 0 ? QStringLiteral("）が%1ヶ所不足しています")
+                                                    : QStringLiteral("（が%1ヶ所不足しています");
+                reportMessage(message, 0, Icon::Information, QString::number(std::abs(balance)), QString(),
+                              i + 1);
+                return; // the rest stays exactly as split
+            }
+        }
+        line = trimBlanks(line);
+    }
+}
+
+// The first "、" or blank etc. used to cut a command line without particles.
+void splitVerbFirst(StatementRecord &r, const QString &line)
+{
+    const int n = int(line.size());
+    int cut = -1;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = line[i];
+        if (c == u' ' || c == u'　') {
+            cut = i;
+            break;
+        }
+        if (c == u'（' || c == u'(') {
+            const QString t = trimBlanks(line);
+            if (t.endsWith(u')') || t.endsWith(u'）'))
+                cut = i;
+            break;
+        }
+        const int k = openingKind(c);
+        if (k)
+            i = skipBracket(k, line, i);
+    }
+    if (cut >= 0) {
+        r.verb = line.left(cut);
+        r.object = stripOuterBrackets(trimBlanks(line.mid(cut)), u'（');
+    } else {
+        r.verb = line;
+        r.object.clear();
+    }
+}
+
+void classifyCommand(StatementRecord &r, const QString &line)
+{
+    r.kind = KindCommand;
+    static const QStringList kParticles = {QStringLiteral("を"), QStringLiteral("へ"), QStringLiteral("に")};
+    particleSplit(r, kParticles);
+    const QStringList parts = r.markedText.split(kMark);
+    const int found = int(parts.size() / 2);
+    if (found > 0) {
+        if (found == 1 && !r.target.isEmpty()
+            && (line.contains(QStringLiteral("へ　")) || line.contains(QStringLiteral("へ ")))) {
+            r.verb = parts[0] + u'へ';
+            r.object = trimBlanks(parts[2]);
+            return;
+        }
+    } else {
+        splitVerbFirst(r, line);
+    }
+    r.verb = trimBlanks(r.verb);
+    const int comma = findLastOutsideBrackets(r.verb, u"、");
+    if (comma >= 0)
+        r.verb = r.verb.mid(comma + 1);
+}
+
+} // namespace
+
+QStringList particleSplit(StatementRecord &r, const QStringList &particles)
+{
+    QString work = r.markedText;
+    for (const QString &p : particles) {
+        if (p.isEmpty())
+            continue;
+        int at = findLastOutsideBrackets(work, p + u'、');
+        if (at < 0)
+            at = findLastOutsideBrackets(work, p);
+        if (at < 0)
+            continue;
+        if (at == 0) {
+            work.insert(at + p.size(), kMark);
+            work.insert(at, kMark);
+        } else if (work[at - 1] != kMark) {
+            int end = at + int(p.size());
+            if (end < work.size() && work[end] == u'、')
+                work.remove(end, 1);
+            work.insert(end, kMark);
+            work.insert(at, kMark);
+        }
+    }
+    r.markedText = work;
+    const QStringList parts = work.split(kMark);
+    QStringList args;
+    args.reserve(particles.size());
+    for (qsizetype i = 0; i < particles.size(); ++i)
+        args.append(QString());
+    for (qsizetype k = 1; k < parts.size(); k += 2) {
+        QString particle = parts[k];
+        const QString before = trimBlanks(parts[k - 1]);
+        if (particle == u"を") {
+            r.object = before;
+        } else if (particle == u"へ" || particle == u"に") {
+            r.target = before;
+            particle = QStringLiteral("へ");
+        }
+        for (qsizetype j = 0; j < particles.size(); ++j) {
+            const QString &want = particles[j];
+            if (want == particle || (want == u"に" && particle == u"へ"))
+                args[j] = before;
+        }
+    }
+    r.verb = parts.isEmpty() ? QString() : parts.last();
+    r.arguments = args;
+    return args;
+}
+
+StatementRecord classifyLine(const QString &line)
+{
+    StatementRecord r;
+    r.text = line;
+    r.markedText = line;
+    if (line.isEmpty())
+        return r;
+    if (line.startsWith(QStringLiteral("手順は　"))) {
+        r.kind = KindProcHeader;
+        return r;
+    }
+    if (line == u"終わり") {
+        r.kind = KindProcEnd;
+        return r;
+    }
+    if (line.endsWith(u'：')) {
+        r.kind = KindLabel;
+        return r;
+    }
+    if (line.startsWith(QStringLiteral("もし")) && findOutsideBrackets(line, u"なら") >= 0) {
+        r.kind = KindCondition;
+        r.verb = QStringLiteral("もし");
+        const QChar third = line.size() > 2 ? line[2] : QChar();
+        r.object = line.mid(third == u' ' || third == u'　' || third == u'、' ? 3 : 2);
+        return r;
+    }
+    if (findLastOutsideBrackets(line, u"。") >= 0) {
+        r.kind = KindMulti;
+        return r;
+    }
+    int assignAt = -1, valueAt = -1;
+    const int topic = findOutsideBrackets(line, u"は");
+    if (topic >= 0 && topic + 1 < line.size()
+        && (line[topic + 1] == u'、' || line[topic + 1] == u' ' || line[topic + 1] == u'　')) {
+        assignAt = topic;
+        valueAt = topic + 2;
+    } else {
+        QString eq = line;
+        eq.replace(u'=', u'＝');
+        const int at = findFirstNotInsideBrackets(eq, u"＝");
+        if (at >= 0) {
+            assignAt = at;
+            valueAt = at + 1;
+        }
+    }
+    if (assignAt < 0 || findLastOutsideBrackets(line, u"を") >= 0) {
+        classifyCommand(r, line);
+        return r;
+    }
+    r.verb = trimBlanks(line.left(assignAt));
+    r.object = trimBlanks(line.mid(valueAt));
+    if (Entry *setting = rt().settings.find(r.verb)) {
+        r.kind = KindSetting;
+        r.handler = setting->command;
+    } else if (r.verb.contains(u'の')) {
+        r.kind = KindPropertyAssign;
+    } else {
+        r.kind = KindAssign;
+    }
+    return r;
+}
+
+Statements normaliseProgram(const QString &source)
+{
+    QString text = source;
+    text.remove(u'\t');
+    if (!removeBlockComments(text))
+        return Statements();
+    QStringList lines = text.split(kCrLf);
+    linePass(lines);
+    Statements out;
+    out.reserve(size_t(lines.size()));
+    for (const QString &line : lines)
+        out.push_back(classifyLine(line));
+    return out;
+}
+
+} // namespace zem

@@ -1,0 +1,106 @@
+#pragma once
+// The loaded program: statement records, file records, table entries and the
+// keyed tables of the language.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace zem {
+
+struct StatementRecord;
+struct RunContext;
+struct Entry;
+
+// Command and setting-item handlers: the record being executed, the run
+// context and two integers that are always 0.
+using CommandHandler = void (*)(StatementRecord &, RunContext &, int, int);
+// Function handlers: the raw argument text and the number given at
+// registration; the result is the function's value.
+using FunctionHandler = QString (*)(const QString &args, const Entry &entry);
+
+enum Kind : int {
+    KindCommand = 0,
+    KindAssign = 1,
+    KindSetting = 2,
+    KindPropertyAssign = 3,
+    KindCondition = 4,
+    KindMulti = 5,
+    KindProcHeader = 6,
+    KindProcEnd = 7,
+    KindLabel = 8,
+    KindProcWhole = 9,
+    KindProcVerb = 10,
+};
+
+struct StatementRecord {
+    int kind = KindCommand;
+    CommandHandler handler = nullptr;
+    QString text;
+    QString markedText;
+    QStringList arguments;
+    QString verb;
+    QString object;
+    QString target;
+    QString spare;
+};
+
+using Statements = std::vector<StatementRecord>;
+
+class KeyedTable;
+
+struct FileRecord {
+    // Shared so that a running main part keeps its lines alive while a
+    // command (実行) replaces the file's statements.
+    std::shared_ptr<Statements> statements = std::make_shared<Statements>();
+    std::unique_ptr<KeyedTable> fileVariables;
+    QString sourceName; // included files: name without folder; main: empty
+    QString folder;
+    std::vector<qint16> blockDepth;
+    std::vector<bool> inBlock;
+};
+
+class Host;
+struct RunContext {
+    Host *host = nullptr;
+    std::vector<std::unique_ptr<FileRecord>> files;
+};
+
+// One entry class for every keyed table (commands, functions, setting items,
+// procedures, variables).
+struct Entry {
+    QString name;
+    int num = 0;   // procedures: file number
+    int flags = 0; // commands/functions: registration count; procedures: parameters
+    CommandHandler command = nullptr;
+    FunctionHandler function = nullptr;
+    int line = 0; // procedures: first body line
+    QString value;
+    bool perfectMatch = false;
+    QStringList joshi;
+};
+
+// Keys compare without regard to letter case and width (foldKey); iteration
+// follows insertion order; adding a present key fails.
+class KeyedTable {
+public:
+    Entry *find(QStringView name) const;
+    Entry *findFolded(const QString &folded) const;
+    // Adds [entry] under [key]; returns nullptr when the key is present.
+    Entry *add(const QString &key, Entry entry);
+    bool remove(QStringView key);
+    void clear();
+    int size() const { return int(m_items.size()); }
+    Entry *at(int i) const { return m_items[size_t(i)].get(); }
+    // The key each entry was added under, parallel to at().
+    const QString &keyAt(int i) const { return m_keys[size_t(i)]; }
+
+private:
+    std::vector<std::unique_ptr<Entry>> m_items;
+    std::vector<QString> m_keys;
+    QHash<QString, Entry *> m_index;
+};
+
+} // namespace zem

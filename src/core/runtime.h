@@ -1,0 +1,88 @@
+#pragma once
+// The process-wide state of a run, in one object with named parts.
+#include "program.h"
+
+#include <QHash>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+namespace zem {
+
+class Ui;
+class ObjectHooks;
+struct Postfix;
+
+struct ErrorRecord {
+    QString message;
+    int number = 0;
+    int mode = 0; // 0 show, 1 error procedure, 2 ignore, 3 continue, 4 report
+    QString procedure;
+    QString word;
+    int line = 0;
+    QString file;
+};
+
+enum RunStatus : int { StatusRunning = 0, StatusIdle = 1, StatusPaused = 2, StatusCancelled = 3 };
+enum StartMode : int { StartComponent = 0, StartEditor = 1, StartFile = 2, StartPackaged = 3 };
+
+struct Runtime {
+    // Tables filled once at host creation.
+    KeyedTable commands;
+    KeyedTable functions;
+    KeyedTable settings;
+    // Tables of a run.
+    KeyedTable procedures;
+    KeyedTable globals;
+    KeyedTable *locals = nullptr;
+    RunContext context;
+
+    // Execution state.
+    int currentLine = 0;
+    int currentFile = 0;
+    int callerLine = -1;
+    std::atomic<bool> stopFlag{false};
+    bool jumpFlag = false;
+    bool leaveFlag = false;
+    bool loopExit = false;
+    bool blockExit = false;
+    QString sore; // それ
+    StatementRecord currentStatement;
+    int callDepth = 0;
+
+    // Start-up and host.
+    int runStatus = StatusIdle;
+    int startMode = StartFile;
+    QString programFileName;
+    QString commandLine;
+    bool safetyBypass = false;
+    QString title = QStringLiteral("Kanvo");
+
+    // Errors and protection.
+    ErrorRecord error;
+    bool protection[5] = {};
+    bool anyErrorReported = false; // the console mode's exit status
+
+    // Caches and evaluation state.
+    QHash<QString, std::shared_ptr<Postfix>> expressionCache;
+    const QHash<QString, QString> *namedConstants = nullptr;
+
+    // The condition statement (もし lines), filled in by the control-flow commands.
+    CommandHandler conditionStatement = nullptr;
+
+    // The platform side, filled in at start-up.
+    Ui *ui = nullptr;
+    ObjectHooks *objects = nullptr;
+
+    FileRecord &file(int index) { return *context.files[size_t(index)]; }
+    FileRecord &currentFileRecord() { return file(currentFile); }
+    bool stopping() const { return stopFlag.load(std::memory_order_relaxed); }
+};
+
+Runtime &rt();
+
+// Resets the state of a run (Run, step 6); tables of commands stay.
+void resetRunState();
+
+} // namespace zem

@@ -1,0 +1,53 @@
+#pragma once
+// What the language core needs from the platform: message boxes, questions,
+// the open dialog and object access. The widget side and the console mode
+// each implement it.
+#include <QString>
+
+#include <optional>
+
+namespace zem {
+
+// Message box styles: buttons in the low nibble (0 OK, 1 OK/Cancel,
+// 2 Abort/Retry/Ignore, 3 Yes/No/Cancel, 4 Yes/No, 5 Retry/Cancel) plus an
+// icon (16 critical, 32 question, 48 warning, 64 information).
+// Answers: 1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No.
+enum Answer : int { AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5, AnswerYes = 6, AnswerNo = 7 };
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+    virtual int messageBox(const QString &text, const QString &title, int style) = 0;
+    // An error report (whole message, location included).
+    virtual int errorBox(const QString &text, const QString &title, int style) = 0;
+    virtual std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &initial) = 0;
+    virtual std::optional<QString> openFileName(const QString &title, const QString &filter) = 0;
+};
+
+// Objects, properties and windows; the objects layer fills these in. The
+// default answers "no such object" everywhere.
+class ObjectHooks {
+public:
+    virtual ~ObjectHooks() = default;
+    // Quietly: does [reference] (object, "の", property) name a property?
+    virtual bool isProperty(const QString &reference) { (void)reference; return false; }
+    virtual bool setProperty(const QString &reference, const QString &rawValue)
+    {
+        (void)reference; (void)rawValue;
+        return false;
+    }
+    // 表示 of an object or a window kind word; false when [subject] is neither.
+    virtual bool show(const QString &subject, const QString &title, const QString &style, const QString &target)
+    {
+        (void)subject; (void)title; (void)style; (void)target;
+        return false;
+    }
+    // Reads [name] (with [argument]) as a property; nullopt when it is none.
+    virtual std::optional<QString> readProperty(const QString &name, const QString &argument)
+    {
+        (void)name; (void)argument;
+        return std::nullopt;
+    }
+};
+
+} // namespace zem

@@ -1,0 +1,474 @@
+#include "values.h"
+
+#include "arithmetic.h"
+#include "errors.h"
+#include "executor.h"
+#include "resources/resourcetables.h"
+#include "runtime.h"
+#include "ui.h"
+#include "services/brackets.h"
+#include "services/dictionary.h"
+#include "services/items.h"
+#include "services/numbers.h"
+
+#include <cmath>
+
+namespace zem {
+namespace {
+
+const QString kOpenings = QStringLiteral("（(［［｛{「");
+const QString kClosings = QStringLiteral("）)］］｝}」");
+
+// Quoted text with ［］ insertions; [t] includes the quotes.
+QString evaluateQuoted(const QString &t)
+{
+    const int n = int(t.size());
+    if (!t.contains(u'［'))
+        return t.mid(1, n - 2);
+    QString out;
+    const int end = n - 1; // the closing 」 is not copied
+    for (int i = 1; i < end; ++i) {
+        if (t[i] != u'［') {
+            out += t[i];
+            continue;
+        }
+        const int close = std::min(skipBracket(3, t, i), end);
+        const QString inner = t.mid(i + 1, close - i - 1);
+        if (!inner.isEmpty() && (kOpenings.contains(inner) || kClosings.contains(inner))) {
+            out += inner;
+        } else {
+            const QString v = evaluate(inner);
+            if (v != inner)
+                out += v;
+        }
+        i = close;
+    }
+    return out;
+}
+
+bool isArithmetic(QStringView t)
+{
+    static const QString kOps = QStringLiteral("＋－＊×／÷＾％￥+-*/^%\\");
+    int quote = 0, paren = 0;
+    const qsizetype last = t.size() - 1;
+    for (qsizetype i = 0; i < last; ++i) {
+        const QChar c = t[i];
+        if (c == u'「')
+            ++quote;
+        else if (c == u'」')
+            --quote;
+        else if (c == u'（')
+            ++paren;
+        else if (c == u'）')
+            --paren;
+        else if (quote <= 0 && paren <= 0 && kOps.contains(c))
+            return true;
+    }
+    return false;
+}
+
+KeyedTable *fileVariables()
+{
+    Runtime &r = rt();
+    if (r.currentFile < 0 || r.currentFile >= int(r.context.files.size()))
+        return nullptr;
+    return r.currentFileRecord().fileVariables.get();
+}
+
+std::optional<QString> dictionaryItemOf(const QString &name)
+{
+    // Search "の" from the right for a left part that is a variable.
+    int at = findLastOutsideBrackets(name, u"の");
+    while (at > 0) {
+        const QString left = name.left(at);
+        if (auto base = getVariable(left)) {
+            const QString keyText = name.mid(at + 1);
+            if (auto item = dictionaryRead(*base, evaluate(keyText)))
+                return item;
+            if (bracketKind(keyText, u'「') == 7)
+                return QString();
+            return std::nullopt;
+        }
+        at = findLastOutsideBrackets(name, u"の", at - 1);
+    }
+    return std::nullopt;
+}
+
+// Reads one cell of [value]; [row] and [column] count from 0, -1 = whole.
+QString cellOf(const QString &name, const QString &value, qint64 row, qint64 column)
+{
+    QString line;
+    if (row < 0) {
+        line = value;
+    } else {
+        qsizetype start = 0;
+        for (qint64 k = 0; k < row; ++k) {
+            start = value.indexOf(QStringLiteral("\r\n"), start);
+            if (start < 0)
+                return QString();
+            start += 2;
+        }
+        qsizetype end = value.indexOf(QStringLiteral("\r\n"), start);
+        line = value.mid(start, end < 0 ? -1 : end - start);
+    }
+    line = commasOnly(line);
+    if (column == -1)
+        return line;
+    if (column < -1) {
+        reportError(Err::NegativeIndex, Icon::Information, name);
+        return QString();
+    }
+    qsizetype start = 0;
+    for (qint64 k = 0; k < column; ++k) {
+        start = line.indexOf(u',', start);
+        if (start < 0)
+            return QString();
+        ++start;
+    }
+    const qsizetype end = line.indexOf(u',', start);
+    return unescapeItem(line.mid(start, end < 0 ? -1 : end - start));
+}
+
+qint64 indexNumber(const QString &text)
+{
+    const double d = roundHalfEven(toNumber(text));
+    if (d > 1e15)
+        return qint64(1e15);
+    if (d < -1e15)
+        return qint64(-1e15);
+    return qint64(d);
+}
+
+QString setCell(const QString &name, const QString &current, qint64 row, qint64 column, const QString &value,
+                bool &ok)
+{
+    ok = true;
+    QStringList rows;
+    QString line;
+    if (row >= 0) {
+        rows = current.split(QStringLiteral("\r\n"));
+        if (row > 1000000) { // a cell far beyond any real table
+            reportError(Err::TooLarge, Icon::Critical, name);
+            rt().stopFlag = true;
+            ok = false;
+            return current;
+        }
+        while (rows.size() <= row)
+            rows.append(QString());
+        line = rows[qsizetype(row)];
+    } else {
+        line = current;
+    }
+    const QString v = column == -1 ? value : escapeItem(value);
+    line = commasOnly(line);
+    if (column == -1) {
+        line = v;
+    } else if (column == 0) {
+        const qsizetype comma = line.indexOf(u',');
+        line = v + (comma < 0 ? QString() : line.mid(comma));
+    } else if (column < -1) {
+        reportError(Err::NegativeIndex, Icon::Information, name);
+        ok = false;
+        return current;
+    } else {
+        qsizetype at = -1;
+        qint64 k = 0;
+        for (; k < column; ++k) {
+            at = line.indexOf(u',', at + 1);
+            if (at < 0)
+                break;
+        }
+        if (at >= 0) {
+            const qsizetype next = line.indexOf(u',', at + 1);
+            line = line.left(at + 1) + v + (next < 0 ? QString() : line.mid(next));
+        } else {
+            if (column > 1000000) {
+                reportError(Err::TooLarge, Icon::Critical, name);
+                rt().stopFlag = true;
+                ok = false;
+                return current;
+            }
+            QStringList items = line.split(u',');
+            while (items.size() <= column)
+                items.append(QString());
+            items[qsizetype(column)] = v;
+            line = items.join(u',');
+        }
+    }
+    if (row < 0)
+        return line;
+    rows[qsizetype(row)] = line;
+    return rows.join(QStringLiteral("\r\n"));
+}
+
+void storeVariable(const QString &name, const QString &value)
+{
+    if (Entry *e = findVariable(name)) {
+        e->value = value;
+        return;
+    }
+    Entry e;
+    e.name = name;
+    e.value = value;
+    rt().globals.add(name, std::move(e));
+}
+
+} // namespace
+
+Entry *findVariable(QStringView name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    Runtime &r = rt();
+    if (r.locals)
+        if (Entry *e = r.locals->find(name))
+            return e;
+    if (KeyedTable *f = fileVariables())
+        if (Entry *e = f->find(name))
+            return e;
+    return r.globals.find(name);
+}
+
+std::optional<QString> getVariable(const QString &name)
+{
+    if (Entry *e = findVariable(name))
+        return e->value;
+    if (name.contains(u'の'))
+        return dictionaryItemOf(name);
+    return std::nullopt;
+}
+
+std::optional<QString> getVariable(const QString &name, const QString &index)
+{
+    auto base = getVariable(name);
+    if (!base)
+        return base;
+    const QStringList pieces = bindArguments(index, true);
+    const QString first = pieces.value(0);
+    if (!isNumeric(first))
+        return dictionaryRead(*base, evaluate(index)).value_or(QString());
+    if (pieces.size() < 2)
+        return cellOf(name, *base, -1, indexNumber(first) - 1);
+    const qint64 row = indexNumber(first);
+    const qint64 col = indexNumber(pieces[1]);
+    if (row < 0) {
+        reportError(Err::NegativeIndex, Icon::Information, name);
+        return QString();
+    }
+    if (row == 0)
+        return QString();
+    return cellOf(name, *base, row - 1, col - 1);
+}
+
+std::optional<QString> getVariableWithIndex(const QString &text)
+{
+    if (text.endsWith(u'）') || text.endsWith(u')')) {
+        qsizetype open = text.indexOf(u'（', 1);
+        if (open < 0)
+            open = text.indexOf(u'(', 1);
+        if (open > 0)
+            return getVariable(text.left(open), text.mid(open + 1, text.size() - open - 2));
+    }
+    return getVariable(text);
+}
+
+QStringList bindArguments(const QString &argument, bool evaluatePieces)
+{
+    QString a = trimBlanks(argument);
+    a = stripOuterBrackets(a, u'（');
+    QStringList out;
+    int start = 0;
+    for (;;) {
+        const int sep = findSeparator(a, start);
+        const QString piece = a.mid(start, sep < 0 ? -1 : sep - start);
+        out << (evaluatePieces ? evaluate(piece) : piece);
+        if (sep < 0)
+            break;
+        start = sep + 1;
+    }
+    return out;
+}
+
+QStringList splitArguments(const QString &text, bool evaluatePieces)
+{
+    QStringList out;
+    int start = 0;
+    for (;;) {
+        const int sep = findSeparator(text, start);
+        const QString piece = text.mid(start, sep < 0 ? -1 : sep - start);
+        out << escapeItem(evaluatePieces ? evaluate(piece) : piece);
+        if (sep < 0)
+            break;
+        start = sep + 1;
+    }
+    if (out.size() == 1)
+        out[0] = unescapeItem(out[0]);
+    return out;
+}
+
+std::optional<QString> callFunction(const QString &name, const QString &argument)
+{
+    Entry *e = rt().functions.find(name);
+    if (!e || !e->function)
+        return std::nullopt;
+    return e->function(argument, *e);
+}
+
+QString evaluate(const QString &text)
+{
+    if (isNumeric(text))
+        return text;
+    StackDepthGuard guard;
+    if (guard.exceeded())
+        return QString();
+    const QString t = trimBlanks(text);
+    if (t.isEmpty())
+        return QString();
+    switch (bracketKind(t)) {
+    case 7:
+        return evaluateQuoted(t);
+    case 5:
+        return splitArguments(t.mid(1, t.size() - 2), true).join(u',');
+    case 1:
+    case 3:
+        return evaluate(t.mid(1, t.size() - 2));
+    default:
+        break;
+    }
+    const int amp = findOutsideBrackets(t, u"＆");
+    if (amp >= 0)
+        return evaluate(t.left(amp)) + evaluate(t.mid(amp + 1));
+    if (isArithmetic(t))
+        return numberToText(compute(t));
+
+    Runtime &r = rt();
+    QString name = t, argument;
+    if (t.endsWith(u'）') || t.endsWith(u')')) {
+        qsizetype open = t.indexOf(u'（', 1);
+        if (open < 0)
+            open = t.indexOf(u'(', 1);
+        if (open > 0) {
+            name = t.left(open);
+            argument = t.mid(open + 1, t.size() - open - 2);
+            if (auto v = getVariable(name, argument))
+                return *v;
+        }
+    }
+    if (argument.isEmpty() && name == t) {
+        if (auto v = getVariable(t))
+            return *v;
+        if (r.namedConstants) {
+            auto it = r.namedConstants->constFind(t);
+            if (it != r.namedConstants->constEnd())
+                return *it;
+        }
+    }
+    if (auto v = callFunction(name, argument))
+        return *v;
+    if (r.objects)
+        if (auto v = r.objects->readProperty(name, argument))
+            return *v;
+    if (callUserProcedure(name, argument, CallForm::Function, nullptr))
+        return r.sore;
+    if (!argument.isEmpty())
+        reportError(Err::NotFunctionOrArray, Icon::Information, t);
+    else if (r.error.mode == 4)
+        reportMessage(QStringLiteral("%1は、変数ですが何も保存されていません"), 0, Icon::Question, t);
+    return t;
+}
+
+double evaluateNumber(const QString &text)
+{
+    return toNumber(evaluate(text));
+}
+
+QString evaluateWithTable(int table, const QString &text)
+{
+    QHash<QString, QString> constants;
+    for (const auto &row : resourceTable(table))
+        if (!constants.contains(row.first))
+            constants.insert(row.first, row.second);
+    Runtime &r = rt();
+    const QHash<QString, QString> *saved = r.namedConstants;
+    r.namedConstants = &constants;
+    const QString v = evaluate(text);
+    r.namedConstants = saved;
+    return v;
+}
+
+void assign(const QString &target, const QString &value)
+{
+    qsizetype open = target.indexOf(u'（');
+    if (open < 0)
+        open = target.indexOf(u'(');
+    if (open >= 0) {
+        qsizetype close = target.lastIndexOf(u'）');
+        if (close < 0)
+            close = target.lastIndexOf(u')');
+        if (close < 0 || close < open) {
+            reportError(Err::NoClosingParen, Icon::Information, target);
+            return;
+        }
+        const QString name = target.left(open);
+        const QString index = target.mid(open + 1, close - open - 1);
+        const QString current = getVariable(name).value_or(QString());
+        const QStringList pieces = bindArguments(index, true);
+        const QString first = pieces.value(0);
+        QString result;
+        if (!isNumeric(first)) {
+            auto written = dictionaryWrite(current, first, value);
+            if (!written) {
+                reportMessage(QStringLiteral("辞書の名前を空にすることはできません。"), 90, Icon::Information);
+                return;
+            }
+            result = *written;
+        } else {
+            qint64 row = -1, col;
+            if (pieces.size() < 2) {
+                col = indexNumber(first) - 1;
+            } else {
+                row = indexNumber(first) - 1;
+                col = indexNumber(pieces[1]) - 1;
+                if (row < -1) {
+                    reportError(Err::NegativeIndex, Icon::Information, target);
+                    return;
+                }
+                if (row == -1) // index 0 names no row
+                    return;
+            }
+            bool ok = true;
+            result = setCell(target, current, row, col, value, ok);
+            if (!ok)
+                return;
+        }
+        storeVariable(name, result.isEmpty() ? value : result);
+        return;
+    }
+    QString name = target;
+    QString current;
+    if (target.contains(u'の')) {
+        int at = findLastOutsideBrackets(target, u"の");
+        while (at > 0) {
+            const QString left = target.left(at);
+            const QString after = target.mid(at + 1);
+            const bool quotedKey = after.size() >= 2
+                                   && isInsideBrackets(after, 1, QStringView(u"「［"), QStringView(u"」］"));
+            if (quotedKey || findVariable(left)) {
+                const QString base = getVariable(left).value_or(QString());
+                auto written = dictionaryWrite(base, evaluate(after), value);
+                if (!written) {
+                    reportMessage(QStringLiteral("辞書の名前を空にすることはできません。"), 90,
+                                  Icon::Information);
+                    return;
+                }
+                current = *written;
+                name = left;
+                break;
+            }
+            at = findLastOutsideBrackets(target, u"の", at - 1);
+        }
+    }
+    storeVariable(name, current.isEmpty() ? value : current);
+}
+
+} // namespace zem

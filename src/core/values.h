@@ -1,0 +1,42 @@
+#pragma once
+// Values and variables: every value is a text.
+#include "program.h"
+
+#include <optional>
+
+namespace zem {
+
+// Turns a value text (quoted text, number, list, concatenation, arithmetic,
+// array cell, dictionary item, variable, function, property, procedure) into
+// its value. A word that names nothing is its own value.
+QString evaluate(const QString &text);
+// evaluate, then read as a number (numeric text, else the leading number).
+double evaluateNumber(const QString &text);
+// evaluate with the lines of resource [table] as named constants.
+QString evaluateWithTable(int table, const QString &text);
+
+// The variable [name] in the local, file and global scopes; with "の", a
+// dictionary item of a variable. nullopt when not found.
+std::optional<QString> getVariable(const QString &name);
+// The same with an index text ("2", "2,1" or a dictionary key).
+std::optional<QString> getVariable(const QString &name, const QString &index);
+// A name with its index written in it, such as Ｘ（２）.
+std::optional<QString> getVariableWithIndex(const QString &text);
+// The entry of a variable in the three scopes, or nullptr.
+Entry *findVariable(QStringView name);
+
+// Stores [value] in [target]: a variable, an array cell Ｘ（ｉ）/Ｘ（ｒ、ｃ), or a
+// dictionary item through "の". New names become global variables.
+void assign(const QString &target, const QString &value);
+
+// Calls function [name] with [argument]; nullopt when it is no function.
+std::optional<QString> callFunction(const QString &name, const QString &argument);
+
+// Splits [argument] (outer parentheses removed) at top-level separators; each
+// piece evaluated when asked.
+QStringList bindArguments(const QString &argument, bool evaluatePieces);
+// Split at top-level separators, pieces evaluated and escaped; a single item is
+// unescaped again.
+QStringList splitArguments(const QString &text, bool evaluatePieces);
+
+} // namespace zem

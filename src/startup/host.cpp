@@ -1,0 +1,67 @@
+#include "host.h"
+
+#include "commands/commandtable.h"
+#include "core/executor.h"
+#include "core/run.h"
+#include "core/runtime.h"
+#include "core/values.h"
+#include "functions/functiontable.h"
+
+#include <QFileInfo>
+
+namespace zem {
+
+Host::Host()
+{
+    Runtime &r = rt();
+    r.runStatus = StatusIdle;
+    registerCommands(r.commands);
+    registerFunctions(r.functions);
+    r.context.host = this;
+    if (r.context.files.empty())
+        r.context.files.push_back(std::make_unique<FileRecord>());
+}
+
+ReadStatus Host::runFile(const QString &fileName)
+{
+    return runProgramFile(fileName, false);
+}
+
+void Host::run(const QString &program, const QString &fileName, bool preserve)
+{
+    runProgram(program, fileName, preserve);
+}
+
+void Host::runCommand(const QString &line)
+{
+    runCommandText(line);
+}
+
+QString Host::evaluateText(const QString &text)
+{
+    rt().stopFlag = false;
+    return evaluate(text);
+}
+
+void Host::stop()
+{
+    rt().stopFlag = true;
+    rt().runStatus = StatusRunning;
+}
+
+int Host::status() const
+{
+    return rt().runStatus;
+}
+
+int Host::errorLine() const
+{
+    return rt().error.line ? rt().error.line : rt().currentLine + 1;
+}
+
+QString Host::errorWord() const
+{
+    return rt().error.word;
+}
+
+} // namespace zem

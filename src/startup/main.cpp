@@ -1,0 +1,153 @@
+// zemrun: runs one Kanvo program.
+#include "consoleui.h"
+#include "host.h"
+#include "options.h"
+#include "widgetui.h"
+
+#include "core/errors.h"
+#include "core/executor.h"
+#include "core/runtime.h"
+#include "resources/resourcetables.h"
+
+#include <QApplication>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> g_timedOut{false};
+
+const char kUsage[] =
+    "usage: zemrun [--console] [--timeout SECONDS] [--trusted] [PROGRAM.zem [ARGUMENTS...]]\n"
+    "  --console        run without showing anything: messages go to standard output,\n"
+    "                   questions are answered from standard input, errors go to\n"
+    "                   standard error (automatic when no display is reachable)\n"
+    "  --timeout N      end a run that is still going after N seconds (exit status 124)\n"
+    "  --trusted        commands run without asking the protection settings\n"
+    "exit status: 0 ok, 1 an error was reported, 2 the program could not be read,\n"
+    "             124 timed out\n";
+
+// In console mode Qt's own warnings (platform plugin, XDG folders) would mix
+// with the program's error reports on standard error.
+void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg || qEnvironmentVariableIsSet("ZEMRUN_QT_DEBUG"))
+        std::fprintf(stderr, "qt: %s\n", message.toLocal8Bit().constData());
+}
+
+bool displayReachable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+void startWatchdog(double seconds)
+{
+    std::thread([seconds] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        g_timedOut = true;
+        zem::rt().stopFlag = true;
+        // A built-in that never returns to the executor cannot see the flag.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::fputs("zemrun: timed out\n", stderr);
+        std::fflush(stdout);
+        _exit(124);
+    }).detach();
+}
+
+QString readFailure(zem::ReadStatus status)
+{
+    using zem::ReadStatus;
+    switch (status) {
+    case ReadStatus::Missing: return zem::messageTemplate(int(zem::Err::ProgramMissing));
+    case ReadStatus::Binary: return zem::messageTemplate(int(zem::Err::ProgramBinary));
+    case ReadStatus::TooLarge: return zem::messageTemplate(int(zem::Err::ProgramTooLarge));
+    default: return zem::messageTemplate(int(zem::Err::ProgramUnreadable));
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    char stackBase = 0;
+    zem::StackDepthGuard::setBase(&stackBase);
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const zem::Options options = zem::parseOptions(arguments);
+    if (!options.error.isEmpty()) {
+        std::cerr << "zemrun: " << options.error.toStdString() << '\n' << kUsage;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "zemrun " << ZEM_VERSION << '\n';
+        return 0;
+    }
+    const bool console = options.console || !displayReachable();
+    if (console) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietQtMessages);
+    }
+
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("Kanvo"));
+
+    zem::ConsoleUi consoleUi;
+    zem::WidgetUi widgetUi;
+    zem::ObjectHooks noObjects;
+    zem::Runtime &r = zem::rt();
+    r.ui = console ? static_cast<zem::Ui *>(&consoleUi) : &widgetUi;
+    r.objects = &noObjects;
+    r.safetyBypass = options.trusted;
+    r.startMode = zem::StartFile;
+
+    zem::Host host;
+    if (options.timeout > 0)
+        startWatchdog(options.timeout);
+
+    zem::ProgramChoice choice = zem::chooseProgram(options.rest);
+    if (choice.file.isEmpty()) {
+        auto picked = r.ui->openFileName(QStringLiteral("Kanvoプログラムを指定して実行"),
+                                         QStringLiteral("Kanvoファイル|*.zem|"));
+        if (!picked)
+            return 0;
+        choice.file = *picked;
+    }
+    r.commandLine = choice.commandLine;
+
+    QString shown = choice.file;
+    if (shown.size() >= 2 && shown.startsWith(u'"') && shown.endsWith(u'"'))
+        shown = shown.mid(1, shown.size() - 2);
+    if (shown.endsWith(QStringLiteral(".zmx"), Qt::CaseInsensitive)) {
+        const QString message = zem::messageTemplate(int(zem::Err::ProgramFormat)).replace(QStringLiteral("%1"), QStringLiteral("zmx"));
+        std::cerr << "zemrun: " << message.toStdString() << '\n';
+        if (!console)
+            r.ui->messageBox(message, r.title, 16);
+        return 2;
+    }
+    const zem::ReadStatus status = host.runFile(choice.file);
+    if (status != zem::ReadStatus::Ok) {
+        const QString message = readFailure(status).replace(QStringLiteral("%1"), shown);
+        std::cerr << "zemrun: " << message.toStdString() << '\n';
+        if (!console)
+            r.ui->messageBox(message, r.title, 16);
+        return 2;
+    }
+    std::cout << std::flush;
+    if (g_timedOut)
+        return 124;
+    return r.anyErrorReported ? 1 : 0;
+}
