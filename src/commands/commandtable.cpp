@@ -1,7 +1,9 @@
 #include "commandtable.h"
 
 #include "handlers.h"
+#include "core/controlflow.h"
 #include "core/model.h"
+#include "core/runtime.h"
 
 namespace zem {
 namespace {
@@ -16,12 +18,48 @@ using namespace commands;
 
 // The main list, in registration order; verbs arrive here with their handlers.
 const CommandLine kMainList[] = {
+    {u"宣言", u"", declare},
+    {u"抜,ぬける", u"", exitCommand},
     {u"表示", u"", show},
+    {u"繰り返", u"", loopCommand},
+    {u"待", u"", wait},
+    {u"休憩", u"", rest},
+    {u"終了", u"", endProgram},
+    {u"待機", u"", waitForEvents},
+    {u"飛", u"", jumpCommand},
+    {u"計算", u"", calculate},
+    {u"足", u"", add},
+    {u"引", u"", subtract},
+    {u"命令", u"", order},
+    {u"中止", u"", abortCommand},
+    {u"設定", u"", settingsCommand},
+    {u"日本語処理", u"", runText},
+    {u"実行", u"", runFile},
+    {u"参照", u"", include},
+    {u"交換", u"", swap},
+    {u"分岐", u"", branchCommand},
+    {u"入", u"", put},
+    {u"いれ", u"", put},
 };
 
 // The hiragana lines, registered after the main list in this order.
 const CommandLine kHiraganaList[] = {
     {u"ひょうじ", u"", show},
+    {u"くりかえ", u"", loopCommand},
+    {u"まて", u"", wait},
+    {u"きゅうけい", u"", rest},
+    {u"しゅうりょう", u"", endProgram},
+    {u"たいき", u"", waitForEvents},
+    {u"とべ,とび", u"", jumpCommand},
+    {u"けいさん", u"", calculate},
+    {u"たせ", u"", add},
+    {u"ひけ", u"", subtract},
+    {u"めいれい", u"", order},
+    {u"せってい", u"", settingsCommand},
+    {u"にほんごしょり", u"", runText},
+    {u"せんげん", u"", declare},
+    {u"じっこう", u"", runFile},
+    {u"さんしょう", u"", include},
 };
 
 void addLines(KeyedTable &table, const CommandLine *lines, size_t n)
@@ -37,6 +75,7 @@ void registerCommands(KeyedTable &table)
 {
     addLines(table, kMainList, std::size(kMainList));
     addLines(table, kHiraganaList, std::size(kHiraganaList));
+    rt().conditionStatement = conditionStatement;
 }
 
 } // namespace zem

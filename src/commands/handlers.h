@@ -3,9 +3,35 @@
 // commandtable.cpp.
 #include "core/program.h"
 
+#include <QString>
+
 namespace zem::commands {
 
 // messages.cpp
 void show(StatementRecord &r, RunContext &ctx, int, int);
+
+// language.cpp
+void runFile(StatementRecord &r, RunContext &ctx, int, int);
+void include(StatementRecord &r, RunContext &ctx, int, int);
+void runText(StatementRecord &r, RunContext &ctx, int, int);
+void order(StatementRecord &r, RunContext &ctx, int, int);
+void declare(StatementRecord &r, RunContext &ctx, int, int);
+void abortCommand(StatementRecord &r, RunContext &ctx, int, int);
+void endProgram(StatementRecord &r, RunContext &ctx, int, int);
+void wait(StatementRecord &r, RunContext &ctx, int, int);
+void waitForEvents(StatementRecord &r, RunContext &ctx, int, int);
+void rest(StatementRecord &r, RunContext &ctx, int, int);
+void calculate(StatementRecord &r, RunContext &ctx, int, int);
+void add(StatementRecord &r, RunContext &ctx, int, int);
+void subtract(StatementRecord &r, RunContext &ctx, int, int);
+void put(StatementRecord &r, RunContext &ctx, int, int);
+void swap(StatementRecord &r, RunContext &ctx, int, int);
+
+// settings.cpp
+void settingsCommand(StatementRecord &r, RunContext &ctx, int, int);
+void registerSettingItems(KeyedTable &table);
+
+// Half-width, lower case (for receiver words such as "mci").
+QString foldWidthLower(const QString &text);
 
 } // namespace zem::commands

@@ -273,7 +273,9 @@ void runProcedure(const Entry &entry, KeyedTable *parameters)
     if (entry.num < 0 || entry.num >= int(r.context.files.size()))
         return;
     KeyedTable *savedLocals = r.locals;
-    r.locals = parameters;
+    // A procedure always has a local scope, for ここだけの変数 to fill.
+    KeyedTable ownLocals;
+    r.locals = parameters ? parameters : &ownLocals;
     const int savedLine = r.currentLine;
     const int savedFile = r.currentFile;
     const int savedMode = r.error.mode;
@@ -326,7 +328,8 @@ QStringList splitAtSeparators(const QString &a)
     return pieces;
 }
 
-// The function-form split of [a] for [particles] with [flags] parameters.
+} // namespace
+
 QStringList functionFormSplit(const QString &a, const QStringList &particles, int flags)
 {
     QString work = a;
@@ -389,8 +392,6 @@ QStringList functionFormSplit(const QString &a, const QStringList &particles, in
     }
     return out;
 }
-
-} // namespace
 
 bool callUserProcedure(const QString &name, const QString &arguments, CallForm form, StatementRecord *r)
 {

@@ -21,6 +21,11 @@ void runCommandText(const QString &text);
 bool callUserProcedure(const QString &name, const QString &arguments, CallForm form, StatementRecord *r);
 // The argument texts before each of [particles] in [r] ("に" counts as "へ").
 QStringList lookUpParticles(StatementRecord &r, const QStringList &particles);
+// The function-form split of the argument text [a]: the trimmed text before
+// each of [particles], in their order ("に" counts as "へ"); when fewer than
+// [flags] particle marks could be placed, the pieces between top-level
+// separators in order instead.
+QStringList functionFormSplit(const QString &a, const QStringList &particles, int flags);
 // True when the verb [name] found at [pos] of [verb] is followed only by
 // hiragana (or the stretch up to the last non-hiragana is the name itself).
 bool restCheck(QStringView verb, QStringView name, int pos);

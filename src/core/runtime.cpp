@@ -61,6 +61,9 @@ void resetRunState()
 {
     Runtime &r = rt();
     r.title = QStringLiteral("Kanvo");
+    r.progressOn = false;
+    r.instrument = 1;
+    r.downloadAbort = false;
     r.error = ErrorRecord();
     r.namedConstants = nullptr;
     r.globals.clear();

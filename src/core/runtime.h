@@ -58,6 +58,16 @@ struct Runtime {
     QString commandLine;
     bool safetyBypass = false;
     QString title = QStringLiteral("Kanvo");
+    bool consoleMode = false;
+    bool allowPower = false;     // run-time option: power commands act
+    bool downloadAbort = false;  // 中止 ダウンロード
+
+    // Run-time settings (setting items).
+    QString progressProcedure;
+    bool progressOn = false;
+    QString settingsFilePath;
+    int instrument = 1;
+    int tempo = 0;
 
     // Errors and protection.
     ErrorRecord error;
@@ -67,6 +77,9 @@ struct Runtime {
     // Caches and evaluation state.
     QHash<QString, std::shared_ptr<Postfix>> expressionCache;
     const QHash<QString, QString> *namedConstants = nullptr;
+    // The overflow flag of the innermost running function call, or nullptr
+    // (see signalOverflow).
+    bool *functionOverflow = nullptr;
 
     // The condition statement (もし lines), filled in by the control-flow commands.
     CommandHandler conditionStatement = nullptr;

@@ -42,6 +42,16 @@ public:
         (void)subject; (void)title; (void)style; (void)target;
         return false;
     }
+    // True while a window of the program is open (the console mode's 待機 ends
+    // when none is).
+    virtual bool anyWindowOpen() { return false; }
+    // Asks the program's own top-level window titled [caption] to close;
+    // false when there is none.
+    virtual bool closeWindowTitled(const QString &caption)
+    {
+        (void)caption;
+        return false;
+    }
     // Reads [name] (with [argument]) as a property; nullopt when it is none.
     virtual std::optional<QString> readProperty(const QString &name, const QString &argument)
     {

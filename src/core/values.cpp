@@ -1,5 +1,6 @@
 #include "values.h"
 
+#include "arguments.h"
 #include "arithmetic.h"
 #include "errors.h"
 #include "executor.h"
@@ -308,10 +309,24 @@ QStringList splitArguments(const QString &text, bool evaluatePieces)
 
 std::optional<QString> callFunction(const QString &name, const QString &argument)
 {
-    Entry *e = rt().functions.find(name);
-    if (!e || !e->function)
-        return std::nullopt;
-    return e->function(argument, *e);
+    static constexpr int kConstants = 205;
+    const Entry *e = rt().functions.find(name);
+    if (!e || !e->function) {
+        const QString constant = resourceTableValue(kConstants, name);
+        if (constant.isEmpty())
+            return std::nullopt;
+        return constant;
+    }
+    const QString handed =
+        e->joshi.isEmpty() ? argument : functionFormSplit(argument, e->joshi, e->flags).join(u',');
+    FunctionCallScope scope;
+    // A handler that fails in a way it did not foresee gives what it has: the
+    // empty text, and the statement goes on.
+    try {
+        return e->function(handed, *e);
+    } catch (...) {
+        return QString();
+    }
 }
 
 QString evaluate(const QString &text)

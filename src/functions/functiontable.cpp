@@ -1,36 +1,35 @@
 #include "functiontable.h"
 
+#include "handlers.h"
 #include "core/model.h"
-#include "core/runtime.h"
 
 namespace zem {
 namespace {
 
-QString fnAnswer(const QString &, const Entry &)
-{
-    return rt().sore;
-}
-
-QString fnLineBreak(const QString &, const Entry &)
-{
-    return QStringLiteral("\r\n");
-}
-
-QString fnTab(const QString &, const Entry &)
-{
-    return QStringLiteral("\t");
-}
-
 struct FunctionLine {
-    const char16_t *names;
+    const char16_t *names; // aliases separated by ","
+    int count;             // declared number of arguments; the particle split reads it
+    const char16_t *particles;
     FunctionHandler handler;
 };
 
+using namespace functions;
+
 // In registration order; families add their lines in their place.
 const FunctionLine kFunctions[] = {
-    {u"応答,それ", fnAnswer},
-    {u"改行,エンター", fnLineBreak},
-    {u"タブ", fnTab},
+    // Dialog and constant texts
+    {u"応答,それ", 0, u"", answer},
+    {u"質問", 2, u"", question},
+    {u"入力", 1, u"", input},
+    {u"改行,エンター", 0, u"", lineBreak},
+    {u"タブ", 0, u"", tab},
+    // Screen, mouse, keys and colours
+    {u"判別", 3, u"", choose},
+    // Run-time and system information
+    {u"エラーメッセージ", 0, u"", errorMessage},
+    {u"エラー番号", 0, u"", errorNumber},
+    {u"エラーファイル", 0, u"", errorFile},
+    {u"エラー行", 0, u"", errorLine},
 };
 
 } // namespace
@@ -38,7 +37,8 @@ const FunctionLine kFunctions[] = {
 void registerFunctions(KeyedTable &table)
 {
     for (const FunctionLine &line : kFunctions)
-        addFunctionEntries(table, line.handler, QString::fromUtf16(line.names), 0);
+        addFunctionEntries(table, line.handler, QString::fromUtf16(line.names), line.count,
+                           QString::fromUtf16(line.particles));
 }
 
 } // namespace zem

@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include "commands/commandtable.h"
+#include "commands/handlers.h"
 #include "core/executor.h"
 #include "core/run.h"
 #include "core/runtime.h"
@@ -17,6 +18,7 @@ Host::Host()
     r.runStatus = StatusIdle;
     registerCommands(r.commands);
     registerFunctions(r.functions);
+    commands::registerSettingItems(r.settings);
     r.context.host = this;
     if (r.context.files.empty())
         r.context.files.push_back(std::make_unique<FileRecord>());

@@ -112,6 +112,7 @@ int main(int argc, char *argv[])
     r.ui = console ? static_cast<zem::Ui *>(&consoleUi) : &widgetUi;
     r.objects = &noObjects;
     r.safetyBypass = options.trusted;
+    r.consoleMode = console;
     r.startMode = zem::StartFile;
 
     zem::Host host;

@@ -1,7 +1,8 @@
 // Runs one .zem program in console mode and checks what it printed against
 // the expectations written in it:
 //   // expect: TEXT            the next line of standard output
-//   // expect error N          error N reported at this line
+//   // expect error N          error N reported at this line (errors are
+//                              compared in line order)
 //   // expect error N line M   error N reported at line M
 //   // expect stderr: TEXT     standard error contains TEXT
 //   // exit: N                 the exit status (default 0, or 1 with errors)
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -135,16 +137,23 @@ int main(int argc, char *argv[])
         got.append({m.captured(3).toInt(), m.captured(2).toInt()});
         gotText << m.captured(0);
     }
-    bool errorsMatch = got.size() == e.errors.size();
+    // Reports are compared by line: registration errors come before the run.
+    auto byLine = [](const ExpectedError &a, const ExpectedError &b) {
+        return a.line != b.line ? a.line < b.line : a.number < b.number;
+    };
+    QList<ExpectedError> want = e.errors;
+    std::stable_sort(want.begin(), want.end(), byLine);
+    std::stable_sort(got.begin(), got.end(), byLine);
+    bool errorsMatch = got.size() == want.size();
     for (int i = 0; errorsMatch && i < got.size(); ++i)
-        errorsMatch = got[i].number == e.errors[i].number && got[i].line == e.errors[i].line;
+        errorsMatch = got[i].number == want[i].number && got[i].line == want[i].line;
     if (!errorsMatch) {
         ok = false;
-        QStringList want;
+        QStringList wanted;
         for (const ExpectedError &x : e.errors)
-            want << QStringLiteral("error %1 at line %2").arg(x.number).arg(x.line);
+            wanted << QStringLiteral("error %1 at line %2").arg(x.number).arg(x.line);
         std::fprintf(stderr, "FAIL: errors differ (program %s)\n", qPrintable(programName));
-        show("  expected:", want);
+        show("  expected:", wanted);
         show("  got:", gotText);
     }
     for (const QString &part : e.stderrParts) {

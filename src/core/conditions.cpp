@@ -1,0 +1,375 @@
+#include "conditions.h"
+
+#include "errors.h"
+#include "values.h"
+#include "services/brackets.h"
+#include "services/numbers.h"
+#include "services/regex.h"
+#include "services/width.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace zem {
+namespace {
+
+// The kind tests, chosen by a kind word in double quotes as the object.
+enum Kind : int {
+    KindExists = 10,
+    KindUpperCase = 11,
+    KindLowerCase = 12,
+    KindHiragana = 13,
+    KindKatakana = 14,
+    KindHalfWidth = 15,
+    KindFullWidth = 16,
+    KindNumber = 17,
+    KindText = 18,
+    KindPattern = 19,
+    KindObject = 20,
+    KindEmpty = 21,
+    KindFile = 101,
+    KindFolder = 102,
+};
+
+struct Word {
+    QStringView word;
+    int code;
+};
+
+// Tried in this order: the first word the condition ends with wins.
+constexpr Word kPredicateWords[] = {
+    {u"より上", CmpGreater},
+    {u"より大きい", CmpGreater},
+    {u"より下", CmpLess},
+    {u"より小さい", CmpLess},
+    {u"未満", CmpLess},
+    {u"以上", CmpGreaterOrEqual},
+    {u"以下", CmpLessOrEqual},
+    {u"でない", CmpNotEqual},
+};
+
+// Tried in this order: the two-character signs before the one-character signs
+// they begin with.
+constexpr Word kSigns[] = {
+    {u"＞＝", CmpGreaterOrEqual}, {u"≧", CmpGreaterOrEqual}, {u"＜＝", CmpLessOrEqual},
+    {u"≦", CmpLessOrEqual},       {u"＜＞", CmpNotEqual},     {u"！＝", CmpNotEqual},
+    {u"≠", CmpNotEqual},          {u"＞", CmpGreater},        {u"＜", CmpLess},
+    {u"＝", CmpEqual},            {u">=", CmpGreaterOrEqual}, {u"<=", CmpLessOrEqual},
+    {u"<>", CmpNotEqual},         {u"!=", CmpNotEqual},       {u">", CmpGreater},
+    {u"<", CmpLess},              {u"=", CmpEqual},
+};
+
+// Searched in a copy whose full-width spaces are blanks.
+constexpr QStringView kTopicParticles[] = {u"は、", u"は ", u"が ", u"が、"};
+
+constexpr Word kKindWords[] = {
+    {u"存在する", KindExists},  {u"ファイル", KindFile},       {u"フォルダ", KindFolder},
+    {u"大文字", KindUpperCase}, {u"小文字", KindLowerCase},    {u"ひらがな", KindHiragana},
+    {u"カタカナ", KindKatakana}, {u"半角", KindHalfWidth},      {u"全角", KindFullWidth},
+    {u"数字", KindNumber},      {u"数値", KindNumber},         {u"文字", KindText},
+    {u"オブジェクト", KindObject}, {u"空", KindEmpty},
+};
+
+QString withBlanks(QString text)
+{
+    return text.replace(QChar(0x3000), u' ');
+}
+
+bool isDoubleQuote(QChar c)
+{
+    return c == u'"' || c == u'”';
+}
+
+// The text between the double quotes of [object], or nullopt when it is not
+// written in double quotes.
+std::optional<QString> quotedWord(const QString &object)
+{
+    const QString t = trimBlanks(object);
+    if (t.size() >= 2 && isDoubleQuote(t.front()) && isDoubleQuote(t.back()))
+        return t.mid(1, t.size() - 2);
+    return std::nullopt;
+}
+
+int kindCode(const QString &word)
+{
+    for (const Word &k : kKindWords)
+        if (word == k.word)
+            return k.code;
+    return KindPattern;
+}
+
+// The program's path [path] as this system's file-system entry.
+// FIXME: program paths are Windows paths; map them once the path mapping exists.
+QFileInfo fileSystemEntry(const QString &path)
+{
+    return QFileInfo(path);
+}
+
+bool isFolder(QString path)
+{
+    if (path.endsWith(u'\\'))
+        path.chop(1);
+    return !path.isEmpty() && fileSystemEntry(path).isDir();
+}
+
+// FIXME: ask the objects layer once it exists; until then no object can be named.
+bool namesObject(const QString &name)
+{
+    (void)name;
+    return false;
+}
+
+// A character that takes one byte in the ANSI code page: ASCII or half-width katakana.
+bool hasHalfWidthCharacter(QStringView v)
+{
+    for (QChar c : v)
+        if (c.unicode() < 0x80 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F))
+            return true;
+    return false;
+}
+
+bool onlyCharactersIn(QStringView v, char16_t first, char16_t last)
+{
+    for (QChar c : v)
+        if (c.unicode() < first || c.unicode() > last)
+            return false;
+    return true;
+}
+
+// The pattern test: [pattern] as a regular expression, ignoring case; when it
+// does not match, as a wildcard pattern. A pattern the engine refuses reports
+// error 38.
+bool matchesPattern(const QString &v, QString pattern)
+{
+    if (auto value = getVariableWithIndex(pattern))
+        pattern = *value;
+    int failure = kRegexOk;
+    if (regexTest(v, pattern, RegexOption::IgnoreCase, failure))
+        return true;
+    if (failure != kRegexOk) {
+        reportError(Err::BadPattern, Icon::Warning, QString::number(failure));
+        return false;
+    }
+    // NOTE: a wildcard pattern that is malformed (an unclosed "[") only means no
+    // match: the regular expression was valid and has already answered.
+    return wildcardMatch(v, pattern).value_or(false);
+}
+
+bool kindTest(const QString &v, const QString &word, int kind)
+{
+    switch (kind) {
+    case KindExists: return !v.isEmpty() && fileSystemEntry(v).exists();
+    case KindFile: return !v.isEmpty() && fileSystemEntry(v).isFile();
+    case KindFolder: return isFolder(v);
+    case KindUpperCase: return hasHalfWidthCharacter(v) && v == v.toUpper() && !isNumeric(v);
+    case KindLowerCase: return hasHalfWidthCharacter(v) && v == v.toLower() && !isNumeric(v);
+    case KindHiragana: return onlyCharactersIn(v, u'ぁ', u'ん');
+    case KindKatakana: return onlyCharactersIn(v, u'ァ', u'ヶ');
+    case KindHalfWidth: return !v.isEmpty() && v == toHalfWidth(v);
+    case KindFullWidth: return !v.isEmpty() && v == toFullWidth(v);
+    case KindNumber: return isNumeric(v);
+    case KindText: return !isNumeric(v);
+    case KindObject: return namesObject(v);
+    case KindEmpty: return v.isEmpty();
+    default: return matchesPattern(v, word);
+    }
+}
+
+QString numericText(const QString &text)
+{
+    return numberToText(parseNumber(text).value_or(0));
+}
+
+bool isEmptyOrNumber(const QString &text)
+{
+    return text.isEmpty() || isNumeric(text);
+}
+
+// Texts that differ but are both numbers compare by value ("５", "5.0" and
+// "5" are equal); an empty subject counts as 0 against a number.
+void normaliseNumbers(QString &v, QString &o)
+{
+    if (v == o || !isNumeric(o) || !isEmptyOrNumber(v))
+        return;
+    v = numericText(v);
+    o = numericText(o);
+}
+
+bool compareNumbers(const QString &v, const QString &o, int code)
+{
+    const auto x = parseNumber(v);
+    const auto y = parseNumber(o);
+    if (!x || !y)
+        return true; /* nothing to compare */
+    switch (code) {
+    case CmpGreater: return *x > *y;
+    case CmpLess: return *x < *y;
+    case CmpGreaterOrEqual: return *x >= *y;
+    default: return *x <= *y;
+    }
+}
+
+// A bound that is no number does not restrict; a subject that is none lies in
+// no restricted range.
+bool inRange(const QString &v, const QString &low, const QString &high)
+{
+    const auto lo = parseNumber(low);
+    const auto hi = parseNumber(high);
+    if (!lo && !hi)
+        return true;
+    const auto x = parseNumber(v);
+    return x && (!lo || *lo <= *x) && (!hi || *x <= *hi);
+}
+
+bool isEither(QString v, QString first, QString second)
+{
+    if (isEmptyOrNumber(first) && isEmptyOrNumber(second)) {
+        if (isEmptyOrNumber(v))
+            v = numericText(v);
+        first = numericText(first);
+        second = numericText(second);
+    }
+    return v == first || v == second;
+}
+
+struct Found {
+    int at = -1;
+    const Word *word = nullptr;
+};
+
+// The first of [words], in their order, that stands in [text] outside brackets.
+Found findFirstSign(const QString &text)
+{
+    for (const Word &w : kSigns)
+        if (const int at = findOutsideBrackets(text, w.word); at >= 0)
+            return {at, &w};
+    return {};
+}
+
+// Full-width spaces count as blanks after a particle.
+int findTopicParticle(const QString &text)
+{
+    const QString blanked = withBlanks(text);
+    for (QStringView particle : kTopicParticles)
+        if (const int at = findOutsideBrackets(blanked, particle); at >= 0)
+            return at;
+    return -1;
+}
+
+struct Group {
+    int open = -1;
+    int close = -1;
+};
+
+// The first ［ outside 「」, （） and () from [from], and the first ］ after it
+// outside those; open is -1 when there is no such pair.
+Group findGroup(QStringView text, int from)
+{
+    int quote = 0, wide = 0, narrow = 0, open = -1;
+    for (int i = from; i < int(text.size()); ++i) {
+        switch (text[i].unicode()) {
+        case u'「': ++quote; break;
+        case u'」': --quote; break;
+        case u'（': ++wide; break;
+        case u'）': --wide; break;
+        case u'(': ++narrow; break;
+        case u')': --narrow; break;
+        case u'［':
+            if (open < 0 && quote <= 0 && wide <= 0 && narrow <= 0)
+                open = i;
+            break;
+        case u'］':
+            if (open >= 0 && quote <= 0 && wide <= 0 && narrow <= 0)
+                return {open, i};
+            break;
+        default: break;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+int takePredicateWord(QString &text)
+{
+    for (const Word &p : kPredicateWords) {
+        if (text.endsWith(p.word)) {
+            text.chop(p.word.size());
+            while (text.endsWith(u' ') || text.endsWith(QChar(0x3000)))
+                text.chop(1);
+            return p.code;
+        }
+    }
+    return CmpEqual;
+}
+
+bool evaluateCondition(const QString &text, bool anyOf)
+{
+    Group group = findGroup(text, 0);
+    if (group.open < 0)
+        return evaluateSimpleCondition(text);
+    // NOTE: one group around the whole condition is the condition inside it;
+    // taken as it stands, its topic particle would sit inside the brackets and
+    // the condition could not be read.
+    if (group.open == 0 && group.close == int(text.size()) - 1)
+        return evaluateSimpleCondition(text.mid(1, group.close - 1));
+    bool anyTrue = false;
+    while (group.open >= 0) {
+        const bool holds = evaluateSimpleCondition(text.mid(group.open + 1, group.close - group.open - 1));
+        if (holds == anyOf) /* the first true one decides any-of, the first false one all-of */
+            return holds;
+        anyTrue = anyTrue || holds;
+        group = findGroup(text, group.close + 1);
+    }
+    return anyTrue;
+}
+
+bool evaluateSimpleCondition(const QString &text, int code)
+{
+    QString c = text;
+    if (const int predicate = takePredicateWord(c); predicate != CmpEqual)
+        code = predicate;
+    if (const int at = findTopicParticle(c); at >= 0)
+        return compareValues(evaluate(c.left(at)), c.mid(at + 2), code);
+    if (code == CmpEqual || code == CmpNotEqual) {
+        if (const Found sign = findFirstSign(c); sign.word)
+            return compareValues(evaluate(c.left(sign.at)), c.mid(sign.at + sign.word->word.size()),
+                                 sign.word->code);
+    }
+    reportError(Err::BadCondition, Icon::Information, text);
+    return false;
+}
+
+bool compareValues(const QString &subject, const QString &object, int code)
+{
+    QString v = subject;
+    QString o = object;
+    const std::optional<QString> word = quotedWord(object);
+    if (word)
+        code = kindCode(*word);
+    const QString blanked = withBlanks(object);
+    // NOTE: " から " and " または " count outside brackets only, so that a
+    // quoted text holding them is still one value.
+    if (const int from = findOutsideBrackets(blanked, u" から "); from >= 0)
+        return inRange(v, evaluate(object.left(from)), evaluate(object.mid(from + 4)));
+    if (const int either = findOutsideBrackets(blanked, u" または "); either >= 0)
+        return isEither(v, evaluate(object.left(either)), evaluate(object.mid(either + 5)));
+    if (!word)
+        o = evaluate(object);
+    normaliseNumbers(v, o);
+    switch (code) {
+    case CmpEqual: return v == o;
+    case CmpNotEqual: return v != o;
+    case CmpGreater:
+    case CmpLess:
+    case CmpGreaterOrEqual:
+    case CmpLessOrEqual: return compareNumbers(v, o, code);
+    default: break;
+    }
+    if (word)
+        return kindTest(v, *word, code);
+    return false;
+}
+
+} // namespace zem

@@ -1,0 +1,50 @@
+#include "routines.h"
+
+#include "arguments.h"
+#include "errors.h"
+#include "values.h"
+#include "services/colors.h"
+#include "services/numbers.h"
+
+namespace zem {
+
+bool checkNameCharacters(const QString &text, NameCharacters set, const QString &name, NumericNames numbers)
+{
+    if (!hasForbiddenNameCharacters(text, set, numbers))
+        return false;
+    if (!name.isEmpty())
+        reportMessage(name + QStringLiteral("には、指定できない文字が含まれています。\\n%1"), int(Err::BadName),
+                      Icon::Warning, text);
+    return true;
+}
+
+QStringList columnItems(const QString &table, int column)
+{
+    if (column < 0) {
+        reportError(Err::NoColumn, Icon::Information, QString::number(column));
+        return {};
+    }
+    return itemsOfColumn(table, column);
+}
+
+QStringList selectItems(const QString &table, const QString &columnText)
+{
+    if (columnText == u"すべて")
+        return allItems(table);
+    const std::optional<int32_t> column = checkedInt32(toNumber(columnText));
+    if (!column)
+        return {};
+    return columnItems(table, *column);
+}
+
+int32_t colorFromText(const QString &text)
+{
+    const std::optional<int32_t> color = colorFromValue(evaluate(text));
+    if (!color) {
+        signalOverflow();
+        return 0;
+    }
+    return *color;
+}
+
+} // namespace zem
