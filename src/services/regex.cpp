@@ -155,6 +155,12 @@ QString matchableText(const QString &text)
     return out;
 }
 
+// 2 for a surrogate pair at [at], else 1 (PCRE2 cannot start inside a pair).
+qsizetype characterSize(const QString &text, qsizetype at)
+{
+    return at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? 2 : 1;
+}
+
 struct Span {
     qsizetype start = 0;
     qsizetype length = 0;
@@ -186,14 +192,15 @@ std::vector<std::vector<Span>> findMatches(const QString &text, const QString &p
         found.push_back(std::move(spans));
         return true;
     };
-    if (!options.testFlag(RegexOption::Global)) {
-        take(re.match(subject));
-    } else {
-        QRegularExpressionMatchIterator it = re.globalMatch(subject);
-        while (it.hasNext() && take(it.next())) {
-        }
-        if (!it.isValid())
-            failure = kRegexTooComplex;
+    // Qt's global iterator hides a match that gave up, so the search goes on
+    // by hand: after an empty match, from the next character.
+    qsizetype offset = 0;
+    while (offset <= subject.size()) {
+        const QRegularExpressionMatch m = re.match(subject, offset);
+        if (!take(m) || !options.testFlag(RegexOption::Global))
+            break;
+        const qsizetype end = m.capturedEnd(0);
+        offset = end > m.capturedStart(0) ? end : end + characterSize(subject, end);
     }
     if (failure != kRegexOk)
         return {};

@@ -46,9 +46,11 @@ QString registryRootName(const QString &name)
 
 RegistryStore &RegistryStore::user()
 {
-    static RegistryStore store(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                               + QStringLiteral("/Zemrun/registry.sqlite"));
-    return store;
+    // Never destroyed: the database connection must not outlive the
+    // application object, and every write is already committed.
+    static RegistryStore *store = new RegistryStore(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Zemrun/registry.sqlite"));
+    return *store;
 }
 
 RegistryStore::RegistryStore(const QString &path)

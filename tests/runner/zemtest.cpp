@@ -45,22 +45,27 @@ Expectations readExpectations(const QString &path)
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r?\n")));
     static const QRegularExpression errorRe(QStringLiteral("^expect error (\\d+)(?: line (\\d+))?\\s*$"));
     for (int i = 0; i < lines.size(); ++i) {
-        const qsizetype at = lines[i].lastIndexOf(QStringLiteral("// "));
-        if (at < 0)
-            continue;
-        const QString c = lines[i].mid(at + 3);
-        if (c.startsWith(QStringLiteral("expect: ")) || c == u"expect:") {
-            e.stdoutLines << c.mid(8);
-        } else if (auto m = errorRe.match(c); m.hasMatch()) {
-            e.errors.append({m.captured(1).toInt(), m.captured(2).isEmpty() ? i + 1 : m.captured(2).toInt()});
-        } else if (c.startsWith(QStringLiteral("expect stderr: "))) {
-            e.stderrParts << c.mid(15);
-        } else if (c.startsWith(QStringLiteral("exit: "))) {
-            e.exitStatus = c.mid(6).trimmed().toInt();
-        } else if (c.startsWith(QStringLiteral("args: "))) {
-            e.args << c.mid(6).split(u' ', Qt::SkipEmptyParts);
-        } else if (c.startsWith(QStringLiteral("stdin: "))) {
-            e.stdinText += c.mid(7).toUtf8() + '\n';
+        // Every "// " starts a directive, so one line may carry several.
+        const QStringList segments = lines[i].split(QStringLiteral("// "));
+        for (qsizetype k = 1; k < segments.size(); ++k) {
+            QString c = segments[k];
+            while (c.endsWith(u' ') && !c.startsWith(QStringLiteral("expect: ")))
+                c.chop(1);
+            if (c.startsWith(QStringLiteral("expect: ")) || c == u"expect:") {
+                // Only the last segment may be an output line: it runs to the end.
+                e.stdoutLines << lines[i].mid(lines[i].lastIndexOf(QStringLiteral("// expect:")) + 11);
+                break;
+            } else if (auto m = errorRe.match(c.trimmed()); m.hasMatch()) {
+                e.errors.append({m.captured(1).toInt(), m.captured(2).isEmpty() ? i + 1 : m.captured(2).toInt()});
+            } else if (c.startsWith(QStringLiteral("expect stderr: "))) {
+                e.stderrParts << c.mid(15);
+            } else if (c.startsWith(QStringLiteral("exit: "))) {
+                e.exitStatus = c.mid(6).trimmed().toInt();
+            } else if (c.startsWith(QStringLiteral("args: "))) {
+                e.args << c.mid(6).split(u' ', Qt::SkipEmptyParts);
+            } else if (c.startsWith(QStringLiteral("stdin: "))) {
+                e.stdinText += c.mid(7).toUtf8() + '\n';
+            }
         }
     }
     QFile in(QFileInfo(path).path() + u'/' + QFileInfo(path).completeBaseName() + QStringLiteral(".in"));

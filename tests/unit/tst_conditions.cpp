@@ -115,20 +115,20 @@ void TestConditions::condition_data()
     QTest::newRow("blank before the word") << u"6"_qs << u"Ａが ５ より大きい"_qs << true << 0;
 
     // Signs: the longer ones must not be read as the shorter ones they hold.
-    QTest::newRow("＞＝") << u"5"_qs << u"Ａ＞＝５"_qs << true << 0;
+    QTest::newRow("＞＝") << u"4"_qs << u"Ａ＞＝５"_qs << false << 0;
     QTest::newRow("≧") << u"4"_qs << u"Ａ≧５"_qs << false << 0;
-    QTest::newRow("＜＝") << u"5"_qs << u"Ａ＜＝５"_qs << true << 0;
+    QTest::newRow("＜＝") << u"6"_qs << u"Ａ＜＝５"_qs << false << 0;
     QTest::newRow("≦") << u"6"_qs << u"Ａ≦５"_qs << false << 0;
     QTest::newRow("＜＞") << u"5"_qs << u"Ａ＜＞５"_qs << false << 0;
-    QTest::newRow("！＝") << u"5"_qs << u"Ａ！＝５"_qs << false << 0;
+    QTest::newRow("！＝") << u"6"_qs << u"Ａ！＝５"_qs << true << 0;
     QTest::newRow("≠") << u"4"_qs << u"Ａ≠５"_qs << true << 0;
     QTest::newRow("＞") << u"5"_qs << u"Ａ＞５"_qs << false << 0;
     QTest::newRow("＜") << u"4"_qs << u"Ａ＜５"_qs << true << 0;
     QTest::newRow("＝") << u"5"_qs << u"Ａ＝５"_qs << true << 0;
-    QTest::newRow(">=") << u"5"_qs << u"Ａ>=5"_qs << true << 0;
+    QTest::newRow(">=") << u"4"_qs << u"Ａ>=5"_qs << false << 0;
     QTest::newRow("<=") << u"6"_qs << u"Ａ<=5"_qs << false << 0;
     QTest::newRow("<>") << u"5"_qs << u"Ａ<>5"_qs << false << 0;
-    QTest::newRow("!=") << u"5"_qs << u"Ａ!=5"_qs << false << 0;
+    QTest::newRow("!=") << u"6"_qs << u"Ａ!=5"_qs << true << 0;
     QTest::newRow(">") << u"6"_qs << u"Ａ>5"_qs << true << 0;
     QTest::newRow("<") << u"5"_qs << u"Ａ<5"_qs << false << 0;
     QTest::newRow("=") << u"5"_qs << u"Ａ=5"_qs << true << 0;

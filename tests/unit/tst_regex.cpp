@@ -84,6 +84,9 @@ void TestRegex::replace_data()
     QTest::newRow("global") << u"aaa"_qs << u"a"_qs << u"b"_qs << true << u"bbb"_qs;
     QTest::newRow("global off: first only") << u"aaa"_qs << u"a"_qs << u"b"_qs << false << u"baa"_qs;
     QTest::newRow("empty matches") << u"abc"_qs << u"x*"_qs << u"-"_qs << true << u"-a-b-c-"_qs;
+    QTest::newRow("empty match after a match") << u"baaa"_qs << u"a*"_qs << u"-"_qs << true << u"-b--"_qs;
+    QTest::newRow("empty matches around a surrogate pair") << u"𠀋"_qs << u"x*"_qs << u"-"_qs << true
+                                                           << u"-𠀋-"_qs;
     QTest::newRow("no match") << u"abc"_qs << u"x"_qs << u"y"_qs << true << u"abc"_qs;
     QTest::newRow("surrogate pair kept whole") << u"𠀋a𠀋"_qs << u"a"_qs << u"$`"_qs << true << u"𠀋𠀋𠀋"_qs;
 }

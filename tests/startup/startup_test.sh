@@ -1,0 +1,59 @@
+#!/bin/sh
+# Start-up cases that a program test cannot express: how zemrun is called.
+# usage: startup_test.sh ZEMRUN
+set -u
+ZEMRUN="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
+unset DISPLAY WAYLAND_DISPLAY
+failures=0
+
+check() { # name expected-status expected-stdout-substring expected-stderr-substring -- command...
+  name="$1"; want="$2"; out_want="$3"; err_want="$4"; shift 5
+  "$@" >"$work/out" 2>"$work/err" </dev/null
+  got=$?
+  ok=1
+  [ "$got" = "$want" ] || ok=0
+  [ -z "$out_want" ] || grep -qF -- "$out_want" "$work/out" || ok=0
+  [ -z "$err_want" ] || grep -qF -- "$err_want" "$work/err" || ok=0
+  if [ "$ok" = 0 ]; then
+    echo "FAIL: $name (status $got, expected $want)"
+    echo "  stdout: $(cat "$work/out")"
+    echo "  stderr: $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
+}
+
+printf '「やあ」を表示\n' > "$work/hello.zem"
+printf '「引数」を表示\n' > "$work/with blank.zem"
+: > "$work/empty.zem"
+printf 'MZ\000\001\002binary' > "$work/binary.zem"
+printf '永遠に繰り返す\n  Ａに１を足す\n繰り返し終わり\n' > "$work/forever.zem"
+printf 'Ａは、０\n上：\nＡに１を足す\n上へ飛ぶ\n' > "$work/busy.zem"
+# Shift-JIS (CP932) text: 「シフト」を表示
+printf '\201\165\203\126\203\164\203\147\201\166\202\360\225\134\216\246\n' > "$work/sjis.zem"
+
+check "plain file" 0 "やあ" "" -- "$ZEMRUN" --console "$work/hello.zem"
+check "/run form in capitals" 0 "やあ" "" -- "$ZEMRUN" --console "/RUN $work/hello.zem"
+check "/run as two words" 0 "やあ" "" -- "$ZEMRUN" --console /run "$work/hello.zem" extra words
+check "quoted name" 0 "やあ" "" -- "$ZEMRUN" --console "\"$work/hello.zem\""
+check "name with a blank, unquoted words" 0 "引数" "" -- "$ZEMRUN" --console "$work/with" "blank.zem"
+check "program arguments after the file" 0 "やあ" "" -- "$ZEMRUN" --console "$work/hello.zem" a b
+check "missing file" 2 "" "見つかりません" -- "$ZEMRUN" --console "$work/nothing.zem"
+check "binary file" 2 "" "バイナリファイル" -- "$ZEMRUN" --console "$work/binary.zem"
+check "folder" 2 "" "読み込めません" -- "$ZEMRUN" --console "$work"
+check "empty file" 0 "" "" -- "$ZEMRUN" --console "$work/empty.zem"
+check "shift-jis file" 0 "シフト" "" -- "$ZEMRUN" --console "$work/sjis.zem"
+check "unknown option" 2 "" "unknown option" -- "$ZEMRUN" --bogus "$work/hello.zem"
+check "help" 0 "usage: zemrun" "" -- "$ZEMRUN" --help
+check "timeout of a pumping loop" 124 "" "" -- "$ZEMRUN" --console --timeout 1 "$work/forever.zem"
+check "timeout of a busy jump loop" 124 "" "" -- "$ZEMRUN" --console --timeout 1 "$work/busy.zem"
+check "scrambled files not yet" 2 "" "zmx" -- "$ZEMRUN" --console "$work/x.zmx"
+check "open dialog answered from input, cancelled" 0 "Kanvoプログラムを指定して実行" "" -- "$ZEMRUN" --console
+printf '%s\n' "$work/hello.zem" > "$work/answer"
+"$ZEMRUN" --console <"$work/answer" >"$work/out" 2>&1
+if ! grep -q "やあ" "$work/out"; then echo "FAIL: open dialog answered with a file"; failures=$((failures + 1)); fi
+
+[ "$failures" -eq 0 ] && echo "all start-up cases passed"
+exit "$failures"
