@@ -2,10 +2,10 @@
 
 #include "errors.h"
 #include "runtime.h"
-#include "values.h"
 #include "services/brackets.h"
 #include "services/numbers.h"
 #include "services/textroutines.h"
+#include "values.h"
 
 namespace zem {
 

@@ -22,7 +22,8 @@ bool evaluateCondition(const QString &text, bool anyOf = false);
 // One condition without groups, starting from comparison [code].
 bool evaluateSimpleCondition(const QString &text, int code = CmpEqual);
 // Compares the value [subject] with the object text [object] (evaluated here
-// unless it is a quoted kind word) by [code].
+// unless it is a quoted kind word) by [code]. A quoted pattern the engine
+// refuses reports error 38 and gives false.
 bool compareValues(const QString &subject, const QString &object, int code);
 // The code of a trailing predicate word (より上, より下, 以上, 以下, でない ...)
 // of [text], which loses the word; CmpEqual when there is none.

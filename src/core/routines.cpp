@@ -2,9 +2,9 @@
 
 #include "arguments.h"
 #include "errors.h"
-#include "values.h"
 #include "services/colors.h"
 #include "services/numbers.h"
+#include "values.h"
 
 namespace zem {
 
@@ -13,8 +13,8 @@ bool checkNameCharacters(const QString &text, NameCharacters set, const QString 
     if (!hasForbiddenNameCharacters(text, set, numbers))
         return false;
     if (!name.isEmpty())
-        reportMessage(name + QStringLiteral("には、指定できない文字が含まれています。\\n%1"), int(Err::BadName),
-                      Icon::Warning, text);
+        reportMessage(name + QStringLiteral("には、指定できない文字が含まれています。\\n%1"),
+                      int(Err::BadName), Icon::Warning, text);
     return true;
 }
 

@@ -29,7 +29,8 @@ Entry *findVariable(QStringView name);
 // dictionary item through "の". New names become global variables.
 void assign(const QString &target, const QString &value);
 
-// Calls function [name] with [argument]; nullopt when it is no function.
+// Calls function [name] with [argument]; a name that is no function may be a
+// constant (table 205). nullopt when it is neither.
 std::optional<QString> callFunction(const QString &name, const QString &argument);
 
 // Splits [argument] (outer parentheses removed) at top-level separators; each

@@ -1,7 +1,7 @@
 #include "functiontable.h"
 
-#include "handlers.h"
 #include "core/model.h"
+#include "handlers.h"
 
 namespace zem {
 namespace {

@@ -9,15 +9,16 @@ namespace {
 constexpr int kColorNames = 206;
 
 constexpr int32_t kPalette[16] = {
-    rgbColor(0, 0, 0),       rgbColor(0, 0, 128),     rgbColor(0, 128, 0),     rgbColor(0, 128, 128),
-    rgbColor(128, 0, 0),     rgbColor(128, 0, 128),   rgbColor(128, 128, 0),   rgbColor(192, 192, 192),
-    rgbColor(128, 128, 128), rgbColor(0, 0, 255),     rgbColor(0, 255, 0),     rgbColor(0, 255, 255),
-    rgbColor(255, 0, 0),     rgbColor(255, 0, 255),   rgbColor(255, 255, 0),   rgbColor(255, 255, 255),
+    rgbColor(0, 0, 0),       rgbColor(0, 0, 128),   rgbColor(0, 128, 0),   rgbColor(0, 128, 128),
+    rgbColor(128, 0, 0),     rgbColor(128, 0, 128), rgbColor(128, 128, 0), rgbColor(192, 192, 192),
+    rgbColor(128, 128, 128), rgbColor(0, 0, 255),   rgbColor(0, 255, 0),   rgbColor(0, 255, 255),
+    rgbColor(255, 0, 0),     rgbColor(255, 0, 255), rgbColor(255, 255, 0), rgbColor(255, 255, 255),
 };
 
 constexpr SystemColor kSystemColors[7] = {
-    SystemColor::ButtonFace,  SystemColor::WindowText,    SystemColor::Desktop,   SystemColor::TooltipBackground,
-    SystemColor::ActiveTitle, SystemColor::InactiveTitle, SystemColor::Selection,
+    SystemColor::ButtonFace,        SystemColor::WindowText,  SystemColor::Desktop,
+    SystemColor::TooltipBackground, SystemColor::ActiveTitle, SystemColor::InactiveTitle,
+    SystemColor::Selection,
 };
 
 // The named colour's table text, trying the name without "色" or "いろ" too.

@@ -13,13 +13,13 @@ namespace zem {
 // The system colours that programs can name (colour numbers 16 to 22), by
 // their system colour index.
 enum class SystemColor : uint8_t {
-    ButtonFace = 15,     // 16
-    WindowText = 8,      // 17
-    Desktop = 1,         // 18
+    ButtonFace = 15,        // 16
+    WindowText = 8,         // 17
+    Desktop = 1,            // 18
     TooltipBackground = 24, // 19
-    ActiveTitle = 2,     // 20
-    InactiveTitle = 3,   // 21
-    Selection = 13,      // 22
+    ActiveTitle = 2,        // 20
+    InactiveTitle = 3,      // 21
+    Selection = 13,         // 22
 };
 
 constexpr int32_t rgbColor(int red, int green, int blue)

@@ -117,7 +117,7 @@ struct CachedPattern {
 
 // The compiled form of [pattern], from a small cache of the most recently used
 // ones (a loop tests the same few patterns again and again).
-const QRegularExpression &compiledPattern(const QString &pattern, bool ignoreCase)
+QRegularExpression compiledPattern(const QString &pattern, bool ignoreCase)
 {
     thread_local std::vector<CachedPattern> cache;
     for (size_t k = 0; k < cache.size(); ++k) {
@@ -172,7 +172,7 @@ std::vector<std::vector<Span>> findMatches(const QString &text, const QString &p
                                            int &failure)
 {
     failure = kRegexOk;
-    const QRegularExpression &re = compiledPattern(pattern, options.testFlag(RegexOption::IgnoreCase));
+    const QRegularExpression re = compiledPattern(pattern, options.testFlag(RegexOption::IgnoreCase));
     if (!re.isValid()) {
         failure = kRegexBadPattern;
         return {};

@@ -38,7 +38,8 @@ public:
         errors.append({text, title, style});
         return AnswerOk;
     }
-    std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &initial) override
+    std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                    const QString &initial) override
     {
         messages.append({prompt + u'|' + initial, title, 0});
         return nextInput;
@@ -151,12 +152,14 @@ void TestFunctions::particles_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("handed");
-    QTest::newRow("no particles: unchanged") << u"そのまま関数"_qs << u"１０まで、 x"_qs << u"１０まで、 x"_qs;
+    QTest::newRow("no particles: unchanged")
+        << u"そのまま関数"_qs << u"１０まで、 x"_qs << u"１０まで、 x"_qs;
     QTest::newRow("particle found") << u"まで関数"_qs << u"１０まで"_qs << u"１０"_qs;
     QTest::newRow("particle trimmed") << u"まで関数"_qs << u" １０ まで"_qs << u"１０"_qs;
     QTest::newRow("no particle: separators") << u"まで関数"_qs << u"１、６"_qs << u"１,６"_qs;
     QTest::newRow("particle in quotes ignored") << u"まで関数"_qs << u"「aまでb」"_qs << u"「aまでb」"_qs;
-    QTest::newRow("last occurrence outside quotes") << u"まで関数"_qs << u"「aまで」まで"_qs << u"「aまで」"_qs;
+    QTest::newRow("last occurrence outside quotes")
+        << u"まで関数"_qs << u"「aまで」まで"_qs << u"「aまで」"_qs;
     QTest::newRow("particle order") << u"範囲関数"_qs << u"１から６まで"_qs << u"１,６"_qs;
     QTest::newRow("particles in the other order") << u"範囲関数"_qs << u"６まで１から"_qs << u"１,６"_qs;
     QTest::newRow("half the particles suffice") << u"範囲関数"_qs << u"６まで"_qs << u",６"_qs;
@@ -209,18 +212,21 @@ void TestFunctions::typedSlots_data()
     QTest::addColumn<double>("real");
     // Slots start at "init", -1, -1, -1.5 so that an untouched slot shows.
     QTest::newRow("every type") << u"abc、12、70000、2.5"_qs << false << u"abc"_qs << 12 << 70000 << 2.5;
-    QTest::newRow("too large for the slot") << u"x、40000、3e9、1e400"_qs << false << u"x"_qs << -1 << -1 << -1.5;
+    QTest::newRow("too large for the slot")
+        << u"x、40000、3e9、1e400"_qs << false << u"x"_qs << -1 << -1 << -1.5;
     QTest::newRow("no numbers") << u"x、abc、、　５"_qs << false << u"x"_qs << -1 << -1 << -1.5;
     QTest::newRow("rounded half to even") << u"、2.5、3.5、-0.25"_qs << false << QString() << 2 << 4 << -0.25;
     QTest::newRow("full-width digits") << u"ｘ、１２、－３"_qs << false << u"ｘ"_qs << 12 << -3 << -1.5;
     QTest::newRow("missing pieces keep their slots") << u"a"_qs << false << u"a"_qs << -1 << -1 << -1.5;
     QTest::newRow("pieces untrimmed") << u" a 、 7 "_qs << false << u" a "_qs << 7 << -1 << -1.5;
     QTest::newRow("outer parentheses removed") << u"（abc、１）"_qs << false << u"abc"_qs << 1 << -1 << -1.5;
-    QTest::newRow("only one pair removed") << u"（（abc、１））"_qs << false << u"（abc、１）"_qs << -1 << -1 << -1.5;
+    QTest::newRow("only one pair removed")
+        << u"（（abc、１））"_qs << false << u"（abc、１）"_qs << -1 << -1 << -1.5;
     QTest::newRow("two groups stay") << u"（a）、（b）"_qs << false << u"（a）"_qs << -1 << -1 << -1.5;
     QTest::newRow("quoted comma raw") << u"「a,b」、1"_qs << false << u"「a,b」"_qs << 1 << -1 << -1.5;
     QTest::newRow("quoted comma evaluated") << u"「a,b」、1"_qs << true << u"a,b"_qs << 1 << -1 << -1.5;
-    QTest::newRow("expressions evaluated") << u"１＋２、２＊３、（４）"_qs << true << u"3"_qs << 6 << 4 << -1.5;
+    QTest::newRow("expressions evaluated")
+        << u"１＋２、２＊３、（４）"_qs << true << u"3"_qs << 6 << 4 << -1.5;
     QTest::newRow("expressions raw") << u"１＋２、２＊３"_qs << false << u"１＋２"_qs << -1 << -1 << -1.5;
 }
 
@@ -285,7 +291,8 @@ void TestFunctions::questionStyleAndTitle_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("style");
     QTest::newRow("sum of words") << u"「よいですか」、警告＋はいといいえ、「確認」"_qs << u"確認"_qs << 52;
-    QTest::newRow("no title: program title") << u"「よいですか」、質問＋はいといいえとキャンセル"_qs << u"Kanvo"_qs << 35;
+    QTest::newRow("no title: program title")
+        << u"「よいですか」、質問＋はいといいえとキャンセル"_qs << u"Kanvo"_qs << 35;
     QTest::newRow("number") << u"「よいですか」、1"_qs << u"Kanvo"_qs << 1;
     QTest::newRow("no style") << u"「よいですか」"_qs << u"Kanvo"_qs << 0;
 }

@@ -56,8 +56,10 @@ void TestTextRoutines::splitBrackets_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QStringList>("parts");
-    QTest::newRow("quotes protect") << u"Aの「BのC」のD"_qs << u"の"_qs << QStringList{u"A"_qs, u"「BのC」"_qs, u"D"_qs};
-    QTest::newRow("parentheses protect") << u"x（aのb）のy"_qs << u"の"_qs << QStringList{u"x（aのb）"_qs, u"y"_qs};
+    QTest::newRow("quotes protect") << u"Aの「BのC」のD"_qs << u"の"_qs
+                                    << QStringList{u"A"_qs, u"「BのC」"_qs, u"D"_qs};
+    QTest::newRow("parentheses protect")
+        << u"x（aのb）のy"_qs << u"の"_qs << QStringList{u"x（aのb）"_qs, u"y"_qs};
     QTest::newRow("none") << u"abc"_qs << u"の"_qs << QStringList{u"abc"_qs};
     QTest::newRow("at the end") << u"aの"_qs << u"の"_qs << QStringList{u"a"_qs, QString()};
     QTest::newRow("longer word") << u"1から2から3"_qs << u"から"_qs << QStringList{u"1"_qs, u"2"_qs, u"3"_qs};
@@ -162,14 +164,16 @@ void TestTextRoutines::tableItems_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QStringList>("items");
     const QString table = u"1{**}000,a{//}b\r\nc\r\nd、e，f"_qs;
-    QTest::newRow("all, unescaped") << table << u"すべて"_qs
-                                    << QStringList{u"1,000"_qs, u"a、b"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"f"_qs};
-    QTest::newRow("column 0 is all") << table << u"0"_qs
-                                     << QStringList{u"1,000"_qs, u"a、b"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"f"_qs};
+    QTest::newRow("all, unescaped") << table << u"すべて"_qs << QStringList{u"1,000"_qs, u"a、b"_qs, u"c"_qs,
+                                                                            u"d"_qs,     u"e"_qs,    u"f"_qs};
+    QTest::newRow("column 0 is all") << table << u"0"_qs << QStringList{u"1,000"_qs, u"a、b"_qs, u"c"_qs,
+                                                                        u"d"_qs,     u"e"_qs,    u"f"_qs};
     QTest::newRow("empty column is all") << u"a,b"_qs << QString() << QStringList{u"a"_qs, u"b"_qs};
     QTest::newRow("first column") << table << u"1"_qs << QStringList{u"1,000"_qs, u"c"_qs, u"d"_qs};
-    QTest::newRow("short rows give empty items") << table << u"2"_qs << QStringList{u"a、b"_qs, QString(), u"e"_qs};
-    QTest::newRow("column read by ToNumber") << table << u"３列目"_qs << QStringList{QString(), QString(), u"f"_qs};
+    QTest::newRow("short rows give empty items")
+        << table << u"2"_qs << QStringList{u"a、b"_qs, QString(), u"e"_qs};
+    QTest::newRow("column read by ToNumber")
+        << table << u"３列目"_qs << QStringList{QString(), QString(), u"f"_qs};
 }
 
 void TestTextRoutines::tableItems()
@@ -256,7 +260,8 @@ void TestTextRoutines::nthOccurrence()
     QFETCH(int, n);
     QFETCH(bool, ignoreCase);
     QFETCH(int, position);
-    QCOMPARE(zem::nthOccurrence(text, word, n, ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive), position);
+    QCOMPARE(zem::nthOccurrence(text, word, n, ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive),
+             position);
 }
 
 void TestTextRoutines::kana_data()

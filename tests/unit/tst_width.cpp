@@ -24,7 +24,7 @@ void TestWidth::convert_data()
     QTest::newRow("ヴ") << u"ｳﾞ"_qs << u"ヴ"_qs;
     QTest::newRow("punctuation") << u"｡｢｣､･"_qs << u"。「」、・"_qs;
     QTest::newRow("lone marks") << u"ﾞﾟ"_qs << u"゛゜"_qs;
-    QTest::newRow("no full-width form") << u"あ漢𠀋"_qs << u"あ漢𠀋"_qs;
+    QTest::newRow("no other width") << u"あが漢𠀋ヵヶヮ"_qs << u"あが漢𠀋ヵヶヮ"_qs;
 }
 
 void TestWidth::convert()
