@@ -11,6 +11,7 @@
 #include "services/textfile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -76,6 +77,19 @@ Expectations readExpectations(const QString &path)
     return e;
 }
 
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + u'/' + entry.fileName();
+        if (entry.isDir())
+            copyFolder(entry.absoluteFilePath(), target);
+        else
+            QFile::copy(entry.absoluteFilePath(), target);
+    }
+}
+
 void show(const char *what, const QStringList &lines)
 {
     std::fprintf(stderr, "%s\n", what);
@@ -106,9 +120,16 @@ int main(int argc, char *argv[])
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
 
+    // The program runs from a copy of its folder, so files it writes stay
+    // out of the source tree.
+    const QString runDir = home.path() + QStringLiteral("/run");
+    copyFolder(QFileInfo(program).absolutePath(), runDir);
+    const QString copy = runDir + u'/' + QFileInfo(program).fileName();
+
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(zemrun, QStringList{QStringLiteral("--console")} + e.args + QStringList{program});
+    p.setWorkingDirectory(runDir);
+    p.start(zemrun, QStringList{QStringLiteral("--console")} + e.args + QStringList{copy});
     if (!p.waitForStarted()) {
         std::fprintf(stderr, "cannot start %s\n", qPrintable(zemrun));
         return 1;
