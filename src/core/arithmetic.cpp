@@ -179,9 +179,14 @@ double compute(const QString &expression)
         if (r.expressionCache.size() < kCacheLimit)
             r.expressionCache.insert(expression, parsed);
     }
+    return computePostfix(*parsed);
+}
+
+double computePostfix(const Postfix &parsed)
+{
     std::vector<double> stack;
-    stack.reserve(parsed->tokens.size());
-    for (const Token &t : parsed->tokens) {
+    stack.reserve(parsed.tokens.size());
+    for (const Token &t : parsed.tokens) {
         switch (t.type) {
         case Token::Number:
             stack.push_back(t.number);

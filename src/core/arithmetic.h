@@ -23,5 +23,7 @@ Postfix parseExpression(const QString &expression);
 // Computes [expression]; failed steps keep their left operand, an expression
 // that cannot be computed gives 0; the result is rounded to 15 places.
 double compute(const QString &expression);
+// Computes a parsed expression.
+double computePostfix(const Postfix &postfix);
 
 } // namespace zem

@@ -86,11 +86,11 @@ struct Entry {
 // follows insertion order; adding a present key fails.
 class KeyedTable {
 public:
-    Entry *find(QStringView name) const;
+    Entry *find(const QString &name) const;
     Entry *findFolded(const QString &folded) const;
     // Adds [entry] under [key]; returns nullptr when the key is present.
     Entry *add(const QString &key, Entry entry);
-    bool remove(QStringView key);
+    bool remove(const QString &key);
     void clear();
     int size() const { return int(m_items.size()); }
     Entry *at(int i) const { return m_items[size_t(i)].get(); }

@@ -5,9 +5,9 @@
 
 namespace zem {
 
-Entry *KeyedTable::find(QStringView name) const
+Entry *KeyedTable::find(const QString &name) const
 {
-    return findFolded(foldKey(name));
+    return findFolded(foldedKey(name));
 }
 
 Entry *KeyedTable::findFolded(const QString &folded) const
@@ -27,7 +27,7 @@ Entry *KeyedTable::add(const QString &key, Entry entry)
     return e;
 }
 
-bool KeyedTable::remove(QStringView key)
+bool KeyedTable::remove(const QString &key)
 {
     const QString folded = foldKey(key);
     Entry *e = m_index.value(folded, nullptr);
@@ -51,10 +51,21 @@ void KeyedTable::clear()
     m_keys.clear();
 }
 
-Runtime &rt()
+Runtime g_runtime;
+
+const QString &foldedKey(const QString &name)
 {
-    static Runtime runtime;
-    return runtime;
+    // Names repeat endlessly in loops; folding allocates, the cache does not.
+    static QHash<QString, QString> cache;
+    auto it = cache.constFind(name);
+    if (it != cache.constEnd())
+        return *it;
+    if (name.size() > 256 || cache.size() > 200000) {
+        static QString scratch;
+        scratch = foldKey(name);
+        return scratch;
+    }
+    return *cache.insert(name, foldKey(name));
 }
 
 void resetRunState()

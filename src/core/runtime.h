@@ -93,7 +93,15 @@ struct Runtime {
     bool stopping() const { return stopFlag.load(std::memory_order_relaxed); }
 };
 
-Runtime &rt();
+extern Runtime g_runtime;
+inline Runtime &rt()
+{
+    return g_runtime;
+}
+
+// foldKey of [name], from a cache (the reference stays valid until the next call
+// for a name that is not cached).
+const QString &foldedKey(const QString &name);
 
 // Resets the state of a run (Run, step 6); tables of commands stay.
 void resetRunState();

@@ -13,6 +13,7 @@
 #include "services/numbers.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace zem {
 namespace {
@@ -216,18 +217,19 @@ void storeVariable(const QString &name, const QString &value)
 
 } // namespace
 
-Entry *findVariable(QStringView name)
+Entry *findVariable(const QString &name)
 {
     if (name.isEmpty())
         return nullptr;
     Runtime &r = rt();
+    const QString folded = foldedKey(name);
     if (r.locals)
-        if (Entry *e = r.locals->find(name))
+        if (Entry *e = r.locals->findFolded(folded))
             return e;
     if (KeyedTable *f = fileVariables())
-        if (Entry *e = f->find(name))
+        if (Entry *e = f->findFolded(folded))
             return e;
-    return r.globals.find(name);
+    return r.globals.findFolded(folded);
 }
 
 std::optional<QString> getVariable(const QString &name)
@@ -329,51 +331,111 @@ std::optional<QString> callFunction(const QString &name, const QString &argument
     }
 }
 
-QString evaluate(const QString &text)
+namespace {
+
+// The textual form of a value, found once per distinct text: every test of
+// evaluate's first steps looks at the text alone, so its answer can be kept.
+struct ValuePlan {
+    enum Form : quint8 { Number, Empty, Quoted, List, Inner, Concat, Arithmetic, Name };
+    Form form = Empty;
+    bool insertions = false; // Quoted: has ［］ insertions
+    bool argumentForm = false; // Name: written NAME（ARGUMENT）
+    QString first;  // Quoted: the text (with quotes) or its literal; List/Inner: the inside;
+                    // Concat: the left part; Name: the name
+    QString second; // Concat: the right part; Name: the argument
+    QString trimmed;
+    std::shared_ptr<Postfix> postfix;
+};
+
+struct QStringHasher {
+    size_t operator()(const QString &s) const noexcept { return qHash(s); }
+};
+
+ValuePlan makePlan(const QString &text)
 {
-    if (isNumeric(text))
-        return text;
-    StackDepthGuard guard;
-    if (guard.exceeded())
-        return QString();
+    ValuePlan p;
+    if (isNumeric(text)) {
+        p.form = ValuePlan::Number;
+        return p;
+    }
     const QString t = trimBlanks(text);
+    p.trimmed = t;
     if (t.isEmpty())
-        return QString();
+        return p;
     switch (bracketKind(t)) {
     case 7:
-        return evaluateQuoted(t);
+        p.form = ValuePlan::Quoted;
+        p.insertions = t.contains(u'［');
+        p.first = p.insertions ? t : t.mid(1, t.size() - 2);
+        return p;
     case 5:
-        return splitArguments(t.mid(1, t.size() - 2), true).join(u',');
+        p.form = ValuePlan::List;
+        p.first = t.mid(1, t.size() - 2);
+        return p;
     case 1:
     case 3:
-        return evaluate(t.mid(1, t.size() - 2));
+        p.form = ValuePlan::Inner;
+        p.first = t.mid(1, t.size() - 2);
+        return p;
     default:
         break;
     }
     const int amp = findOutsideBrackets(t, u"＆");
-    if (amp >= 0)
-        return evaluate(t.left(amp)) + evaluate(t.mid(amp + 1));
-    if (isArithmetic(t))
-        return numberToText(compute(t));
-
-    Runtime &r = rt();
-    QString name = t, argument;
+    if (amp >= 0) {
+        p.form = ValuePlan::Concat;
+        p.first = t.left(amp);
+        p.second = t.mid(amp + 1);
+        return p;
+    }
+    if (isArithmetic(t)) {
+        p.form = ValuePlan::Arithmetic;
+        p.postfix = std::make_shared<Postfix>(parseExpression(t));
+        return p;
+    }
+    p.form = ValuePlan::Name;
+    p.first = t;
     if (t.endsWith(u'）') || t.endsWith(u')')) {
         qsizetype open = t.indexOf(u'（', 1);
         if (open < 0)
             open = t.indexOf(u'(', 1);
         if (open > 0) {
-            name = t.left(open);
-            argument = t.mid(open + 1, t.size() - open - 2);
-            if (auto v = getVariable(name, argument))
-                return *v;
+            p.argumentForm = true;
+            p.first = t.left(open);
+            p.second = t.mid(open + 1, t.size() - open - 2);
         }
     }
-    if (argument.isEmpty() && name == t) {
-        if (auto v = getVariable(t))
+    return p;
+}
+
+// The cached plan of [text], or nullptr for texts not worth keeping.
+const ValuePlan *cachedPlan(const QString &text)
+{
+    // Node-based: a plan stays where it is while nested evaluations add others.
+    static std::unordered_map<QString, ValuePlan, QStringHasher> cache;
+    auto it = cache.find(text);
+    if (it != cache.end())
+        return &it->second;
+    if (text.size() > 512 || cache.size() > 200000)
+        return nullptr;
+    return &cache.emplace(text, makePlan(text)).first->second;
+}
+
+QString evaluateName(const ValuePlan &p)
+{
+    Runtime &r = rt();
+    const QString &name = p.first;
+    const QString &argument = p.second;
+    if (p.argumentForm) {
+        if (auto v = getVariable(name, argument))
             return *v;
+    } else {
+        if (Entry *e = findVariable(name))
+            return e->value;
+        if (name.contains(u'の'))
+            if (auto v = getVariable(name))
+                return *v;
         if (r.namedConstants) {
-            auto it = r.namedConstants->constFind(t);
+            auto it = r.namedConstants->constFind(name);
             if (it != r.namedConstants->constEnd())
                 return *it;
         }
@@ -386,10 +448,44 @@ QString evaluate(const QString &text)
     if (callUserProcedure(name, argument, CallForm::Function, nullptr))
         return r.sore;
     if (!argument.isEmpty())
-        reportError(Err::NotFunctionOrArray, Icon::Information, t);
+        reportError(Err::NotFunctionOrArray, Icon::Information, p.trimmed);
     else if (r.error.mode == 4)
-        reportMessage(QStringLiteral("%1は、変数ですが何も保存されていません"), 0, Icon::Question, t);
-    return t;
+        reportMessage(QStringLiteral("%1は、変数ですが何も保存されていません"), 0, Icon::Question, p.trimmed);
+    return p.trimmed;
+}
+
+} // namespace
+
+QString evaluate(const QString &text)
+{
+    StackDepthGuard guard;
+    if (guard.exceeded())
+        return QString();
+    ValuePlan local;
+    const ValuePlan *p = cachedPlan(text);
+    if (!p) {
+        local = makePlan(text);
+        p = &local;
+    }
+    switch (p->form) {
+    case ValuePlan::Number:
+        return text;
+    case ValuePlan::Empty:
+        return QString();
+    case ValuePlan::Quoted:
+        return p->insertions ? evaluateQuoted(p->first) : p->first;
+    case ValuePlan::List:
+        return splitArguments(p->first, true).join(u',');
+    case ValuePlan::Inner:
+        return evaluate(p->first);
+    case ValuePlan::Concat:
+        return evaluate(p->first) + evaluate(p->second);
+    case ValuePlan::Arithmetic:
+        return numberToText(computePostfix(*p->postfix));
+    case ValuePlan::Name:
+        return evaluateName(*p);
+    }
+    return QString();
 }
 
 double evaluateNumber(const QString &text)

@@ -23,7 +23,7 @@ std::optional<QString> getVariable(const QString &name, const QString &index);
 // A name with its index written in it, such as Ｘ（２）.
 std::optional<QString> getVariableWithIndex(const QString &text);
 // The entry of a variable in the three scopes, or nullptr.
-Entry *findVariable(QStringView name);
+Entry *findVariable(const QString &name);
 
 // Stores [value] in [target]: a variable, an array cell Ｘ（ｉ）/Ｘ（ｒ、ｃ), or a
 // dictionary item through "の". New names become global variables.

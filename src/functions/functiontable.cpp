@@ -23,6 +23,8 @@ const FunctionLine kFunctions[] = {
     {u"入力", 1, u"", input},
     {u"改行,エンター", 0, u"", lineBreak},
     {u"タブ", 0, u"", tab},
+    // Counting and searching
+    {u"文字数", 1, u"", characterCount},
     // Screen, mouse, keys and colours
     {u"判別", 3, u"", choose},
     // Run-time and system information

@@ -13,6 +13,9 @@ QString input(const QString &args, const Entry &entry);
 QString lineBreak(const QString &args, const Entry &entry);
 QString tab(const QString &args, const Entry &entry);
 
+// textfunctions.cpp
+QString characterCount(const QString &args, const Entry &entry);
+
 // systemfunctions.cpp
 QString choose(const QString &args, const Entry &entry);
 QString errorMessage(const QString &args, const Entry &entry);

@@ -92,6 +92,27 @@ std::optional<double> parseNumber(QStringView text)
 {
     if (text.isEmpty() || text.size() > 4096)
         return std::nullopt;
+    // Fast path: a plain decimal integer, the common case in loops.
+    if (text.size() <= 15) {
+        qsizetype i = 0;
+        bool negative = false;
+        if (text[0] == u'-') {
+            negative = true;
+            i = 1;
+        }
+        if (i < text.size()) {
+            qint64 v = 0;
+            qsizetype k = i;
+            for (; k < text.size(); ++k) {
+                const char16_t c = text[k].unicode();
+                if (c < u'0' || c > u'9')
+                    break;
+                v = v * 10 + (c - u'0');
+            }
+            if (k == text.size())
+                return negative ? -double(v) : double(v);
+        }
+    }
     std::string buf;
     if (!scanNumber(text, buf, false))
         return std::nullopt;
@@ -115,7 +136,15 @@ QString numberToText(double value)
     if (value == 0)
         return QStringLiteral("0");
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
+    // Whole numbers below 10^15 print as integers.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        auto r = std::to_chars(buf, buf + sizeof buf, qint64(value));
+        return QString::fromLatin1(buf, r.ptr - buf);
+    }
+    {
+        auto r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
+        *r.ptr = '\0';
+    }
     // buf: [-]d.dddddddddddddde[+-]XX
     std::string s(buf);
     const auto e = s.find('e');
