@@ -1,5 +1,7 @@
 #include "conditions.h"
 
+#include <unordered_map>
+
 #include "errors.h"
 #include "values.h"
 #include "services/brackets.h"
@@ -325,36 +327,115 @@ bool evaluateCondition(const QString &text, bool anyOf)
     return anyTrue;
 }
 
-bool evaluateSimpleCondition(const QString &text, int code)
+namespace {
+
+// How a simple condition text splits; found once per distinct text and code.
+struct ConditionSplit {
+    bool readable = false;
+    QString subject;
+    QString object;
+    int code = CmpEqual;
+};
+
+ConditionSplit splitCondition(const QString &text, int code)
 {
+    ConditionSplit split;
     QString c = text;
     if (const int predicate = takePredicateWord(c); predicate != CmpEqual)
         code = predicate;
-    if (const int at = findTopicParticle(c); at >= 0)
-        return compareValues(evaluate(c.left(at)), c.mid(at + 2), code);
-    if (code == CmpEqual || code == CmpNotEqual) {
+    if (const int at = findTopicParticle(c); at >= 0) {
+        split = {true, c.left(at), c.mid(at + 2), code};
+    } else if (code == CmpEqual || code == CmpNotEqual) {
         if (const Found sign = findFirstSign(c); sign.word)
-            return compareValues(evaluate(c.left(sign.at)), c.mid(sign.at + sign.word->word.size()),
-                                 sign.word->code);
+            split = {true, c.left(sign.at), c.mid(sign.at + sign.word->word.size()), sign.word->code};
     }
+    return split;
+}
+
+struct SplitKey {
+    QString text;
+    int code;
+    bool operator==(const SplitKey &o) const { return code == o.code && text == o.text; }
+};
+
+struct SplitKeyHash {
+    size_t operator()(const SplitKey &k) const noexcept { return qHash(k.text) ^ size_t(k.code); }
+};
+
+const ConditionSplit &cachedSplit(const QString &text, int code)
+{
+    static std::unordered_map<SplitKey, ConditionSplit, SplitKeyHash> cache;
+    static ConditionSplit scratch;
+    const SplitKey key{text, code};
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    if (text.size() > 512 || cache.size() > 100000) {
+        scratch = splitCondition(text, code);
+        return scratch;
+    }
+    return cache.emplace(key, splitCondition(text, code)).first->second;
+}
+
+} // namespace
+
+bool evaluateSimpleCondition(const QString &text, int code)
+{
+    const ConditionSplit split = cachedSplit(text, code);
+    if (split.readable)
+        return compareValues(evaluate(split.subject), split.object, split.code);
     reportError(Err::BadCondition, Icon::Information, text);
     return false;
 }
+
+namespace {
+
+// The shape of a comparison's object text, found once per distinct text.
+struct ObjectShape {
+    std::optional<QString> word; // a quoted kind word
+    int from = -1;               // " から "
+    int either = -1;             // " または "
+};
+
+ObjectShape shapeOf(const QString &object)
+{
+    ObjectShape shape;
+    shape.word = quotedWord(object);
+    const QString blanked = withBlanks(object);
+    // NOTE: " から " and " または " count outside brackets only, so that a
+    // quoted text holding them is still one value.
+    shape.from = findOutsideBrackets(blanked, u" から ");
+    if (shape.from < 0)
+        shape.either = findOutsideBrackets(blanked, u" または ");
+    return shape;
+}
+
+ObjectShape cachedShape(const QString &object)
+{
+    static QHash<QString, ObjectShape> cache;
+    auto it = cache.constFind(object);
+    if (it != cache.constEnd())
+        return *it;
+    ObjectShape shape = shapeOf(object);
+    if (object.size() <= 512 && cache.size() < 100000)
+        cache.insert(object, shape);
+    return shape;
+}
+
+} // namespace
 
 bool compareValues(const QString &subject, const QString &object, int code)
 {
     QString v = subject;
     QString o = object;
-    const std::optional<QString> word = quotedWord(object);
+    const ObjectShape shape = cachedShape(object);
+    const std::optional<QString> &word = shape.word;
     if (word)
         code = kindCode(*word);
-    const QString blanked = withBlanks(object);
-    // NOTE: " から " and " または " count outside brackets only, so that a
-    // quoted text holding them is still one value.
-    if (const int from = findOutsideBrackets(blanked, u" から "); from >= 0)
-        return inRange(v, evaluate(object.left(from)), evaluate(object.mid(from + 4)));
-    if (const int either = findOutsideBrackets(blanked, u" または "); either >= 0)
-        return isEither(v, evaluate(object.left(either)), evaluate(object.mid(either + 5)));
+    if (shape.from >= 0)
+        return inRange(v, evaluate(object.left(shape.from)), evaluate(object.mid(shape.from + 4)));
+    if (shape.either >= 0)
+        return isEither(v, evaluate(object.left(shape.either)), evaluate(object.mid(shape.either + 5)));
     if (!word)
         o = evaluate(object);
     normaliseNumbers(v, o);

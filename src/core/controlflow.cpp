@@ -12,11 +12,16 @@
 #include "services/numbers.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace zem {
 namespace {
 
 bool g_lastCondition = false;
+
+struct QStringHash {
+    size_t operator()(const QString &s) const noexcept { return qHash(s); }
+};
 
 const QString kNara = QStringLiteral("なら");
 const QString kNotNara = QStringLiteral("でないなら");
@@ -92,45 +97,86 @@ void runBlock(bool active, int b, int depth)
     r.jumpFlag = true;
 }
 
-void runCondition(const QString &object, int headerLine)
+// A "もし" line's object taken apart once: the condition, its parts and the
+// statements of the one-line form, classified once and kept.
+struct ConditionPlan {
+    bool readable = false;
+    QString condition;
+    bool anyOf = false;
+    bool negated = false; // "でないなら" in the object
+    bool oneLine = false;
+    StatementRecord thenPart;
+    StatementRecord elsePart;
+};
+
+ConditionPlan makeConditionPlan(const QString &object)
 {
-    Runtime &r = rt();
+    ConditionPlan plan;
     const qsizetype nara = object.indexOf(kNara);
-    if (nara < 0) {
-        reportError(Err::BadIf, Icon::Warning);
-        return;
-    }
+    if (nara < 0)
+        return plan;
+    plan.readable = true;
     QString cond = object.left(nara);
     while (cond.endsWith(u' '))
         cond.chop(1);
     if (cond.endsWith(u'、'))
         cond.chop(1);
-    bool anyOf = false;
     if (cond.endsWith(QStringLiteral("のどれか"))) {
         cond.chop(4);
-        anyOf = true;
+        plan.anyOf = true;
     } else if (cond.endsWith(QStringLiteral("でない"))) {
         cond.chop(3);
     }
+    plan.condition = cond;
     const qsizetype notNara = object.indexOf(kNotNara);
-    QString thenPart, elsePart;
+    plan.negated = notNara >= 0;
+    QString thenText, elseText;
     if (notNara < 0) {
-        thenPart = object.mid(nara + 3);
+        thenText = object.mid(nara + 3);
     } else if (nara == notNara + 3) {
-        elsePart = object.mid(notNara + 6);
+        elseText = object.mid(notNara + 6);
     } else {
-        thenPart = object.mid(nara + 3, std::max<qsizetype>(0, notNara - 1 - (nara + 3)));
-        elsePart = object.mid(notNara + 6);
+        thenText = object.mid(nara + 3, std::max<qsizetype>(0, notNara - 1 - (nara + 3)));
+        elseText = object.mid(notNara + 6);
     }
-    const bool result = evaluateCondition(cond, anyOf);
-    g_lastCondition = result;
-    if (!trimBlanks(thenPart).isEmpty() || !trimBlanks(elsePart).isEmpty()) {
-        const QString &part = result ? thenPart : elsePart;
-        if (!trimBlanks(part).isEmpty())
-            runCommandText(trimBlanks(part));
+    thenText = trimBlanks(thenText);
+    elseText = trimBlanks(elseText);
+    plan.oneLine = !thenText.isEmpty() || !elseText.isEmpty();
+    plan.thenPart = classifyLine(thenText);
+    plan.elsePart = classifyLine(elseText);
+    return plan;
+}
+
+ConditionPlan &conditionPlan(const QString &object)
+{
+    static std::unordered_map<QString, ConditionPlan, QStringHash> cache;
+    static ConditionPlan scratch;
+    auto it = cache.find(object);
+    if (it != cache.end())
+        return it->second;
+    if (object.size() > 1024 || cache.size() > 100000) {
+        scratch = makeConditionPlan(object);
+        return scratch;
+    }
+    return cache.emplace(object, makeConditionPlan(object)).first->second;
+}
+
+void runCondition(const QString &object, int headerLine)
+{
+    Runtime &r = rt();
+    ConditionPlan &plan = conditionPlan(object);
+    if (!plan.readable) {
+        reportError(Err::BadIf, Icon::Warning);
         return;
     }
-    const bool active = notNara >= 0 ? !result : result;
+    const bool result = evaluateCondition(plan.condition, plan.anyOf);
+    g_lastCondition = result;
+    if (plan.oneLine) {
+        StatementRecord &part = result ? plan.thenPart : plan.elsePart;
+        executeStatement(part);
+        return;
+    }
+    const bool active = plan.negated ? !result : result;
     FileRecord &file = r.currentFileRecord();
     const int own = headerLine < int(file.blockDepth.size()) ? file.blockDepth[size_t(headerLine)] : 0;
     int depth = own + 1;

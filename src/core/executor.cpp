@@ -9,6 +9,8 @@
 
 #include <sys/resource.h>
 
+#include <unordered_map>
+
 namespace zem {
 namespace {
 
@@ -190,7 +192,8 @@ void executeStatement(StatementRecord &r)
         runCommand(r);
         break;
     case KindAssign:
-        assign(r.verb, evaluate(r.object));
+        if (!appendInPlace(r.verb, r.object))
+            assign(r.verb, evaluate(r.object));
         break;
     case KindSetting:
         if (r.handler)
@@ -313,6 +316,65 @@ struct Parameter {
     QString particle;
 };
 
+// A procedure's parameter list read once.
+struct Signature {
+    int error = 0; // 1: two parameters without particle in brackets; 2: particle "の"
+    bool positional = false;
+    std::vector<Parameter> params;
+    QStringList particles;
+};
+
+Signature readSignature(const QString &list)
+{
+    Signature sig;
+    bool unnamedSeen = false;
+    const QStringList specs = list.split(u',');
+    for (const QString &spec : specs) {
+        Parameter p;
+        const qsizetype close = spec.indexOf(u'］');
+        if (close >= 0) {
+            p.particle = spec.mid(close + 1).trimmed();
+            const qsizetype open = spec.indexOf(u'［');
+            p.name = spec.mid(open + 1, close - open - 1);
+            if (p.particle.isEmpty()) {
+                if (unnamedSeen) {
+                    sig.error = 1;
+                    return sig;
+                }
+                unnamedSeen = true;
+                sig.positional = true;
+            } else if (p.particle == u"の") {
+                sig.error = 2;
+                return sig;
+            }
+        } else {
+            sig.positional = true;
+        }
+        sig.params.push_back(p);
+    }
+    // A positional parameter is named by its whole specification.
+    for (size_t i = 0; i < sig.params.size(); ++i) {
+        if (sig.positional)
+            sig.params[i].name = specs[qsizetype(i)];
+        sig.particles << sig.params[i].particle;
+    }
+    return sig;
+}
+
+struct TextHash {
+    size_t operator()(const QString &s) const noexcept { return qHash(s); }
+};
+
+// Node-based, so a signature stays put while nested calls add others.
+const Signature &signatureOf(const QString &list)
+{
+    static std::unordered_map<QString, Signature, TextHash> cache;
+    auto it = cache.find(list);
+    if (it == cache.end())
+        it = cache.emplace(list, readSignature(list)).first;
+    return it->second;
+}
+
 // Splits [a] at top-level separators.
 QStringList splitAtSeparators(const QString &a)
 {
@@ -408,40 +470,19 @@ bool callUserProcedure(const QString &name, const QString &arguments, CallForm f
         runProcedure(copy, nullptr);
         return true;
     }
-    std::vector<Parameter> params;
-    bool positional = false, unnamedSeen = false;
-    for (const QString &spec : entry->value.split(u',')) {
-        Parameter p;
-        const qsizetype close = spec.indexOf(u'］');
-        if (close >= 0) {
-            p.particle = spec.mid(close + 1).trimmed();
-            const qsizetype open = spec.indexOf(u'［');
-            p.name = spec.mid(open + 1, close - open - 1);
-            if (p.particle.isEmpty()) {
-                if (unnamedSeen) {
-                    reportMessage(QStringLiteral("手順の（ ）で囲まれた必要な情報の指定が正しくありません。"),
-                                  int(Err::BadParameters), Icon::Warning);
-                    return true;
-                }
-                unnamedSeen = true;
-                positional = true;
-            } else if (p.particle == u"の") {
-                reportMessage(QStringLiteral("助詞に「の」を使うことはできません。"), int(Err::BadParameters),
-                              Icon::Warning);
-                return true;
-            }
-        } else {
-            positional = true;
-        }
-        p.name = close >= 0 && !positional ? p.name : spec;
-        params.push_back(p);
+    const Signature &sig = signatureOf(entry->value);
+    if (sig.error == 1) {
+        reportMessage(QStringLiteral("手順の（ ）で囲まれた必要な情報の指定が正しくありません。"),
+                      int(Err::BadParameters), Icon::Warning);
+        return true;
     }
-    if (positional)
-        for (size_t i = 0; i < params.size(); ++i)
-            params[i].name = entry->value.split(u',')[qsizetype(i)];
-    QStringList particles;
-    for (const Parameter &p : params)
-        particles << p.particle;
+    if (sig.error == 2) {
+        reportMessage(QStringLiteral("助詞に「の」を使うことはできません。"), int(Err::BadParameters), Icon::Warning);
+        return true;
+    }
+    const bool positional = sig.positional;
+    const std::vector<Parameter> &params = sig.params;
+    const QStringList &particles = sig.particles;
 
     QStringList pieces;
     if (positional) {

@@ -5,6 +5,8 @@
 #include "services/brackets.h"
 
 namespace zem {
+QStringList splitParticles(StatementRecord &r, const QStringList &particles);
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -190,6 +192,39 @@ void classifyCommand(StatementRecord &r, const QString &line)
 } // namespace
 
 QStringList particleSplit(StatementRecord &r, const QStringList &particles)
+{
+    if (r.particleMemo) {
+        for (const ParticleMemo &m : *r.particleMemo) {
+            if (m.inMarked == r.markedText && m.particles == particles && m.inObject == r.object
+                && m.inTarget == r.target) {
+                r.markedText = m.outMarked;
+                r.object = m.object;
+                r.target = m.target;
+                r.verb = m.verb;
+                r.arguments = m.arguments;
+                return m.arguments;
+            }
+        }
+    }
+    ParticleMemo memo;
+    memo.particles = particles;
+    memo.inMarked = r.markedText;
+    memo.inObject = r.object;
+    memo.inTarget = r.target;
+    const QStringList args = splitParticles(r, particles);
+    memo.outMarked = r.markedText;
+    memo.object = r.object;
+    memo.target = r.target;
+    memo.verb = r.verb;
+    memo.arguments = args;
+    if (!r.particleMemo)
+        r.particleMemo = std::make_shared<std::vector<ParticleMemo>>();
+    if (r.particleMemo->size() < 8)
+        r.particleMemo->push_back(std::move(memo));
+    return args;
+}
+
+QStringList splitParticles(StatementRecord &r, const QStringList &particles)
 {
     QString work = r.markedText;
     for (const QString &p : particles) {

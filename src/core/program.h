@@ -35,6 +35,8 @@ enum Kind : int {
     KindProcVerb = 10,
 };
 
+struct ParticleMemo;
+
 struct StatementRecord {
     int kind = KindCommand;
     CommandHandler handler = nullptr;
@@ -45,6 +47,16 @@ struct StatementRecord {
     QString object;
     QString target;
     QString spare;
+    // Particle splits already made on this record (they repeat in loops).
+    std::shared_ptr<std::vector<ParticleMemo>> particleMemo;
+};
+
+// One particle split: its inputs and what it produced.
+struct ParticleMemo {
+    QStringList particles;
+    QString inMarked, inObject, inTarget;
+    QString outMarked, object, target, verb;
+    QStringList arguments;
 };
 
 using Statements = std::vector<StatementRecord>;

@@ -10,6 +10,7 @@
 #include "services/brackets.h"
 #include "services/dictionary.h"
 #include "services/items.h"
+#include "services/keys.h"
 #include "services/numbers.h"
 
 #include <cmath>
@@ -221,8 +222,14 @@ Entry *findVariable(const QString &name)
 {
     if (name.isEmpty())
         return nullptr;
+    return findVariableFolded(foldedKey(name));
+}
+
+Entry *findVariableFolded(const QString &folded)
+{
+    if (folded.isEmpty())
+        return nullptr;
     Runtime &r = rt();
-    const QString folded = foldedKey(name);
     if (r.locals)
         if (Entry *e = r.locals->findFolded(folded))
             return e;
@@ -344,6 +351,7 @@ struct ValuePlan {
                     // Concat: the left part; Name: the name
     QString second; // Concat: the right part; Name: the argument
     QString trimmed;
+    QString folded; // Name without argument: the variable key
     std::shared_ptr<Postfix> postfix;
 };
 
@@ -404,6 +412,8 @@ ValuePlan makePlan(const QString &text)
             p.second = t.mid(open + 1, t.size() - open - 2);
         }
     }
+    if (!p.argumentForm)
+        p.folded = foldKey(t);
     return p;
 }
 
@@ -429,7 +439,7 @@ QString evaluateName(const ValuePlan &p)
         if (auto v = getVariable(name, argument))
             return *v;
     } else {
-        if (Entry *e = findVariable(name))
+        if (Entry *e = findVariableFolded(p.folded))
             return e->value;
         if (name.contains(u'の'))
             if (auto v = getVariable(name))
@@ -505,6 +515,31 @@ QString evaluateWithTable(int table, const QString &text)
     const QString v = evaluate(text);
     r.namedConstants = saved;
     return v;
+}
+
+bool appendInPlace(const QString &target, const QString &valueText)
+{
+    // "Ｓは、Ｓ＆「abc」" grows Ｓ where it is, instead of copying it each time.
+    const ValuePlan *p = cachedPlan(valueText);
+    if (!p || p->form != ValuePlan::Concat)
+        return false;
+    const ValuePlan *left = cachedPlan(p->first);
+    const ValuePlan *right = cachedPlan(p->second);
+    if (!left || !right || left->form != ValuePlan::Name || left->argumentForm || left->trimmed != target)
+        return false;
+    // Only a right side without side effects: it must not change the target.
+    const bool plainRight = right->form == ValuePlan::Number
+                            || (right->form == ValuePlan::Quoted && !right->insertions)
+                            || (right->form == ValuePlan::Name && !right->argumentForm
+                                && findVariableFolded(right->folded));
+    if (!plainRight || target.contains(u'の') || target.contains(u'（') || target.contains(u'('))
+        return false;
+    Entry *e = findVariableFolded(left->folded);
+    if (!e)
+        return false;
+    const QString tail = evaluate(p->second);
+    e->value.append(tail);
+    return true;
 }
 
 void assign(const QString &target, const QString &value)

@@ -12,6 +12,7 @@
 #include <QApplication>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -102,8 +103,14 @@ int main(int argc, char *argv[])
 
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
-    QApplication app(qtArgc, qtArgv);
-    QApplication::setApplicationName(QStringLiteral("Kanvo"));
+    // The console mode shows no widget, and the widget side's start-up (fonts,
+    // platform) is most of a short program's time.
+    std::unique_ptr<QCoreApplication> app;
+    if (console)
+        app = std::make_unique<QCoreApplication>(qtArgc, qtArgv);
+    else
+        app = std::make_unique<QApplication>(qtArgc, qtArgv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kanvo"));
 
     zem::ConsoleUi consoleUi;
     zem::WidgetUi widgetUi;
@@ -148,7 +155,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     std::cout << std::flush;
-    if (g_timedOut)
-        return 124;
-    return r.anyErrorReported ? 1 : 0;
+    const int exitStatus = g_timedOut ? 124 : r.anyErrorReported ? 1 : 0;
+    // Every store is written through when a command ends; tearing down the
+    // toolkit and the tables would only cost time.
+    std::fflush(nullptr);
+    _exit(exitStatus);
 }
