@@ -371,7 +371,7 @@ void loopCommand(StatementRecord &rec, RunContext &, int, int)
             else
                 assign(itemTarget, item);
         }
-        if (r.stopping() || r.leaveFlag || r.loopExit)
+        if (r.stopping() || r.leaveFlag || r.loopExit || !spendStep())
             break;
         ++pass;
         if (inlineBody) {

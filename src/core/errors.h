@@ -49,6 +49,7 @@ enum class Err : int {
     ProgramFormat = 1007,
     IncludeCycle = 1008,
     PowerDisabled = 1009,
+    NestingTooDeep = 1010,
 };
 
 // Reports message [number] of the table with [argument]; [extra] is the error

@@ -19,6 +19,8 @@ void waitMilliseconds(double milliseconds)
 {
     if (!(milliseconds > 0))
         return;
+    if (rt().maxWaitMilliseconds >= 0)
+        milliseconds = std::min(milliseconds, rt().maxWaitMilliseconds);
     const qint64 ms = milliseconds > 9.0e15 ? qint64(9.0e15) : qint64(milliseconds);
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired() && !rt().stopping()) {

@@ -182,9 +182,22 @@ void runCommandText(const QString &text)
     executeStatement(r);
 }
 
+bool spendStep()
+{
+    Runtime &r = rt();
+    if (r.stepBudget < 0)
+        return true;
+    if (r.stepBudget == 0) {
+        r.stopFlag = true;
+        return false;
+    }
+    --r.stepBudget;
+    return true;
+}
+
 void executeStatement(StatementRecord &r)
 {
-    if (r.text.isEmpty())
+    if (r.text.isEmpty() || !spendStep())
         return;
     Runtime &rtm = rt();
     switch (r.kind) {

@@ -15,6 +15,9 @@ void runStatements(const std::shared_ptr<Statements> &statements);
 void runProcedure(const Entry &entry, KeyedTable *parameters);
 // Executes one record by its kind.
 void executeStatement(StatementRecord &r);
+// Counts one step against the run's budget; false (and the run stops) when
+// it is spent.
+bool spendStep();
 // Classifies [text] as one line and executes it.
 void runCommandText(const QString &text);
 // Calls the program's procedure [name]; false when [name] is no procedure.

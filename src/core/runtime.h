@@ -27,6 +27,10 @@ struct ErrorRecord {
 enum RunStatus : int { StatusRunning = 0, StatusIdle = 1, StatusPaused = 2, StatusCancelled = 3 };
 enum StartMode : int { StartComponent = 0, StartEditor = 1, StartFile = 2, StartPackaged = 3 };
 
+// The longest text a value may hold (64 Mi characters); beyond it the run
+// stops with a message instead of exhausting memory.
+constexpr qsizetype kMaxTextLength = qsizetype(64) << 20;
+
 struct Runtime {
     // Tables filled once at host creation.
     KeyedTable commands;
@@ -50,6 +54,10 @@ struct Runtime {
     QString sore; // それ
     StatementRecord currentStatement;
     int callDepth = 0;
+    // Statements left before the run stops (-1: no limit); fuzzing sets it.
+    qint64 stepBudget = -1;
+    // The longest wait of 待 and the like (negative: no limit).
+    double maxWaitMilliseconds = -1;
 
     // Start-up and host.
     int runStatus = StatusIdle;

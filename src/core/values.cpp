@@ -20,6 +20,7 @@ namespace zem {
 namespace {
 
 const QString kOpenings = QStringLiteral("（(［［｛{「");
+constexpr qsizetype kMaxNesting = 5000;
 const QString kClosings = QStringLiteral("）)］］｝}」");
 
 // Quoted text with ［］ insertions; [t] includes the quotes.
@@ -206,6 +207,8 @@ QString setCell(const QString &name, const QString &current, qint64 row, qint64 
 
 void storeVariable(const QString &name, const QString &value)
 {
+    if (!textFits(value.size()))
+        return;
     if (Entry *e = findVariable(name)) {
         e->value = value;
         return;
@@ -343,7 +346,7 @@ namespace {
 // The textual form of a value, found once per distinct text: every test of
 // evaluate's first steps looks at the text alone, so its answer can be kept.
 struct ValuePlan {
-    enum Form : quint8 { Number, Empty, Quoted, List, Inner, Concat, Arithmetic, Name };
+    enum Form : quint8 { Number, Empty, Quoted, List, Inner, Concat, Arithmetic, Name, TooDeep };
     Form form = Empty;
     bool insertions = false; // Quoted: has ［］ insertions
     bool argumentForm = false; // Name: written NAME（ARGUMENT）
@@ -352,6 +355,7 @@ struct ValuePlan {
     QString second; // Concat: the right part; Name: the argument
     QString trimmed;
     QString folded; // Name without argument: the variable key
+    QStringList parts; // Concat: every part between top-level "＆"
     std::shared_ptr<Postfix> postfix;
 };
 
@@ -370,6 +374,15 @@ ValuePlan makePlan(const QString &text)
     p.trimmed = t;
     if (t.isEmpty())
         return p;
+    // Each bracket level is one more evaluation on the C++ stack, each over
+    // the whole rest of the text: refuse absurd depths before starting.
+    qsizetype leading = 0;
+    while (leading < t.size() && leading <= kMaxNesting && openingKind(t[leading]) && t[leading] != u'「')
+        ++leading;
+    if (leading > kMaxNesting) {
+        p.form = ValuePlan::TooDeep;
+        return p;
+    }
     switch (bracketKind(t)) {
     case 7:
         p.form = ValuePlan::Quoted;
@@ -388,11 +401,19 @@ ValuePlan makePlan(const QString &text)
     default:
         break;
     }
-    const int amp = findOutsideBrackets(t, u"＆");
+    int amp = findOutsideBrackets(t, u"＆");
     if (amp >= 0) {
+        // All parts at once: a long chain must not nest one evaluation per "＆".
         p.form = ValuePlan::Concat;
-        p.first = t.left(amp);
-        p.second = t.mid(amp + 1);
+        int start = 0;
+        while (amp >= 0) {
+            p.parts << t.mid(start, amp - start);
+            start = amp + 1;
+            amp = findOutsideBrackets(t, u"＆", start);
+        }
+        p.parts << t.mid(start);
+        p.first = p.parts.first();
+        p.second = t.mid(p.first.size() + 1);
         return p;
     }
     if (isArithmetic(t)) {
@@ -416,6 +437,22 @@ ValuePlan makePlan(const QString &text)
         p.folded = foldKey(t);
     return p;
 }
+
+} // namespace
+
+bool textFits(qsizetype size)
+{
+    if (size <= kMaxTextLength)
+        return true;
+    Runtime &r = rt();
+    if (!r.stopping()) {
+        reportError(Err::TooLarge, Icon::Critical, r.currentStatement.text);
+        r.stopFlag = true;
+    }
+    return false;
+}
+
+namespace {
 
 // The cached plan of [text], or nullptr for texts not worth keeping.
 const ValuePlan *cachedPlan(const QString &text)
@@ -488,8 +525,19 @@ QString evaluate(const QString &text)
         return splitArguments(p->first, true).join(u',');
     case ValuePlan::Inner:
         return evaluate(p->first);
-    case ValuePlan::Concat:
-        return evaluate(p->first) + evaluate(p->second);
+    case ValuePlan::Concat: {
+        QString joined;
+        for (const QString &part : p->parts) {
+            const QString v = evaluate(part);
+            if (!textFits(joined.size() + v.size()))
+                return joined;
+            joined += v;
+        }
+        return joined;
+    }
+    case ValuePlan::TooDeep:
+        reportError(Err::NestingTooDeep, Icon::Critical, p->trimmed.left(40));
+        return QString();
     case ValuePlan::Arithmetic:
         return numberToText(computePostfix(*p->postfix));
     case ValuePlan::Name:
@@ -538,7 +586,8 @@ bool appendInPlace(const QString &target, const QString &valueText)
     if (!e)
         return false;
     const QString tail = evaluate(p->second);
-    e->value.append(tail);
+    if (textFits(e->value.size() + tail.size()))
+        e->value.append(tail);
     return true;
 }
 

@@ -33,6 +33,10 @@ bool appendInPlace(const QString &target, const QString &valueText);
 // dictionary item through "の". New names become global variables.
 void assign(const QString &target, const QString &value);
 
+// True when a text of [size] characters may be held; otherwise reports that
+// the value is too large and stops the run.
+bool textFits(qsizetype size);
+
 // Calls function [name] with [argument]; a name that is no function may be a
 // constant (table 205). nullopt when it is neither.
 std::optional<QString> callFunction(const QString &name, const QString &argument);

@@ -1,0 +1,91 @@
+#!/bin/sh
+# Hostile program files: each must end with a clear message or a normal run,
+# never a crash, a hang or an out-of-memory kill.
+# usage: hostile_test.sh ZEMRUN
+set -u
+ZEMRUN="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
+unset DISPLAY WAYLAND_DISPLAY
+failures=0
+
+expect() { # name allowed-statuses stdout-substring stderr-substring file
+  name="$1"; allowed="$2"; out_want="$3"; err_want="$4"; file="$5"
+  start=$(date +%s)
+  timeout 120 "$ZEMRUN" --console --timeout 60 "$file" >"$work/out" 2>"$work/err" </dev/null
+  got=$?
+  [ -z "${HOSTILE_TIMES:-}" ] || echo "$name: $(( $(date +%s) - start )) s"
+  ok=0
+  for s in $allowed; do [ "$got" = "$s" ] && ok=1; done
+  [ -z "$out_want" ] || grep -qF -- "$out_want" "$work/out" || ok=0
+  [ -z "$err_want" ] || grep -qF -- "$err_want" "$work/err" || ok=0
+  if [ "$ok" = 0 ]; then
+    echo "FAIL: $name (status $got, allowed: $allowed)"
+    head -c 300 "$work/out"; echo; head -c 600 "$work/err"; echo
+    failures=$((failures + 1))
+  fi
+}
+
+# A 10 MB line holding one quoted text.
+{ printf 'Ａは、「'; head -c 10000000 /dev/zero | tr '\0' 'x'; printf '」\n「［文字数（Ａ）］」を表示\n'; } > "$work/long_line.zem"
+expect "10 MB line" 0 "10000000" "" "$work/long_line.zem"
+
+# A 10 MB line of nothing the language knows.
+{ head -c 10000000 /dev/zero | tr '\0' 'z'; printf '\n「後」を表示\n'; } > "$work/long_junk.zem"
+expect "10 MB unknown verb" 1 "後" "エラー番号1" "$work/long_junk.zem"
+
+# 100,000 lines.
+awk 'BEGIN { for (i = 0; i < 100000; i++) print "Ａに１を足す"; print "Ａを表示" }' > "$work/many_lines.zem"
+expect "100,000 lines" 0 "100000" "" "$work/many_lines.zem"
+
+# 1,000 nested brackets.
+awk 'BEGIN { s = "Ａは、"; for (i = 0; i < 1000; i++) s = s "（"; s = s "１＋２"; for (i = 0; i < 1000; i++) s = s "）"; print s; print "Ａを表示" }' > "$work/brackets.zem"
+expect "1,000 nested brackets" 0 "3" "" "$work/brackets.zem"
+
+# 1,000 nested もし blocks.
+awk 'BEGIN { print "Ａは、１"; for (i = 0; i < 1000; i++) print "もし Ａが １なら"; print "「奥」を表示"; for (i = 0; i < 1000; i++) print "もし終わり"; print "「外」を表示" }' > "$work/ifs.zem"
+expect "1,000 nested blocks" 0 "外" "" "$work/ifs.zem"
+
+# 100,000 nested brackets: deeper than the stack allows, so a message.
+awk 'BEGIN { s = "Ａは、"; for (i = 0; i < 100000; i++) s = s "（"; s = s "１"; for (i = 0; i < 100000; i++) s = s "）"; print s; print "「後」を表示" }' > "$work/deep_brackets.zem"
+expect "100,000 nested brackets" 1 "後" "かっこの入れ子が深すぎる" "$work/deep_brackets.zem"
+
+# A chain of 200,000 concatenations.
+awk 'BEGIN { s = "Ａは、「a」"; for (i = 0; i < 200000; i++) s = s "＆「a」"; print s; print "「［文字数（Ａ）］」を表示" }' > "$work/chain.zem"
+expect "200,000 concatenations" 0 "200001" "" "$work/chain.zem"
+
+# Invalid CP932 and invalid UTF-8 bytes.
+# (the second line is 「後」を表示 in CP932)
+printf '\202\377\201 \n\201\165\214\343\201\166\202\360\225\134\216\246\n' > "$work/bad_cp932.zem"
+expect "invalid CP932" 1 "後" "エラー番号1" "$work/bad_cp932.zem"
+# Not valid UTF-8, so the whole file reads as CP932: garbage, but no crash.
+printf '\343\201\302\200\355\240\200を表示\n「後」を表示\n' > "$work/bad_utf8.zem"
+expect "invalid UTF-8" 1 "" "エラー番号1" "$work/bad_utf8.zem"
+
+# NUL: a binary file is refused with a message.
+printf '「a\000b」を表示\n' > "$work/nul.zem"
+expect "NUL byte" 2 "" "バイナリファイル" "$work/nul.zem"
+
+# The mark character inside a program.
+printf '「a\003b」を表示\n「c\003」を\003表示\n' > "$work/mark.zem"
+expect "mark character" "0 1" "a" "" "$work/mark.zem"
+
+# An unclosed block comment and an unclosed quote.
+printf '「前」を表示\n/* 閉じない\n「後」を表示\n' > "$work/comment.zem"
+expect "unclosed comment" 1 "" "コメントの終了記号「*/」がありません。" "$work/comment.zem"
+printf 'Ａは、「閉じない\nＡを表示\n' > "$work/quote.zem"
+expect "unclosed quote" 0 "「閉じない" "" "$work/quote.zem"
+
+# A value that doubles until it passes the limit.
+printf 'Ａは、「ab」\n永遠に繰り返す\n  Ａは、Ａ＆Ａ\n繰り返し終わり\n「来ない」を表示\n' > "$work/doubling.zem"
+expect "doubling value" 1 "" "値が大きすぎるため、プログラムを止めます。" "$work/doubling.zem"
+printf 'Ａは、「ab」\n永遠に繰り返す\n  Ｂは、Ａ＆Ａ\n  Ａは、Ｂ\n繰り返し終わり\n' > "$work/doubling2.zem"
+expect "doubling through another variable" 1 "" "値が大きすぎるため" "$work/doubling2.zem"
+
+# Procedures calling each other without end.
+printf '甲\n手順は　甲\n  乙\n終わり\n手順は　乙\n  甲\n  甲\n終わり\n' > "$work/mutual.zem"
+expect "mutual recursion" 1 "" "手順の呼び出しが深すぎる" "$work/mutual.zem"
+
+[ "$failures" -eq 0 ] && echo "all hostile programs handled"
+exit "$failures"
