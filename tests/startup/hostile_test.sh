@@ -48,11 +48,12 @@ awk 'BEGIN { print "Ａは、１"; for (i = 0; i < 1000; i++) print "もし Ａ�
 expect "1,000 nested blocks" 0 "外" "" "$work/ifs.zem"
 
 # 100,000 nested brackets: deeper than the stack allows, so a message.
-awk 'BEGIN { s = "Ａは、"; for (i = 0; i < 100000; i++) s = s "（"; s = s "１"; for (i = 0; i < 100000; i++) s = s "）"; print s; print "「後」を表示" }' > "$work/deep_brackets.zem"
+repeat() { yes "$1" | head -n "$2" | tr -d '\n'; } # text count
+{ printf 'Ａは、'; repeat '（' 100000; printf '１'; repeat '）' 100000; printf '\n「後」を表示\n'; } > "$work/deep_brackets.zem"
 expect "100,000 nested brackets" 1 "後" "かっこの入れ子が深すぎる" "$work/deep_brackets.zem"
 
 # A chain of 200,000 concatenations.
-awk 'BEGIN { s = "Ａは、「a」"; for (i = 0; i < 200000; i++) s = s "＆「a」"; print s; print "「［文字数（Ａ）］」を表示" }' > "$work/chain.zem"
+{ printf 'Ａは、「a」'; repeat '＆「a」' 200000; printf '\n「［文字数（Ａ）］」を表示\n'; } > "$work/chain.zem"
 expect "200,000 concatenations" 0 "200001" "" "$work/chain.zem"
 
 # Invalid CP932 and invalid UTF-8 bytes.
