@@ -8,6 +8,7 @@
 #include "core/values.h"
 #include "functions/functiontable.h"
 
+#include <QDate>
 #include <QFileInfo>
 
 namespace zem {
@@ -24,13 +25,22 @@ Host::Host()
         r.context.files.push_back(std::make_unique<FileRecord>());
 }
 
-ReadStatus Host::runFile(const QString &fileName)
+int guardNumber()
 {
+    const QDate today = QDate::currentDate();
+    constexpr int kGuardConstant = 0x2B7E1516;
+    return (today.year() * 10000 + today.month() * 100 + today.day()) ^ kGuardConstant;
+}
+
+ReadStatus Host::runFile(const QString &fileName, int guard)
+{
+    (void)guard;
     return runProgramFile(fileName, false);
 }
 
-void Host::run(const QString &program, const QString &fileName, bool preserve)
+void Host::run(const QString &program, int guard, const QString &fileName, bool preserve)
 {
+    (void)guard;
     runProgram(program, fileName, preserve);
 }
 

@@ -146,7 +146,7 @@ int main(int argc, char *argv[])
             r.ui->messageBox(message, r.title, 16);
         return 2;
     }
-    const zem::ReadStatus status = host.runFile(choice.file);
+    const zem::ReadStatus status = host.runFile(choice.file, zem::guardNumber());
     if (status != zem::ReadStatus::Ok) {
         const QString message = readFailure(status).replace(QStringLiteral("%1"), shown);
         std::cerr << "zemrun: " << message.toStdString() << '\n';
