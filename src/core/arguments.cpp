@@ -11,16 +11,7 @@ namespace zem {
 
 QStringList argumentPieces(const QString &argument)
 {
-    const QString a = stripOuterBrackets(argument, u'（');
-    QStringList pieces;
-    int start = 0;
-    for (;;) {
-        const int sep = findSeparator(a, start);
-        pieces << a.mid(start, sep < 0 ? -1 : sep - start);
-        if (sep < 0)
-            return pieces;
-        start = sep + 1;
-    }
+    return splitAtSeparators(stripOuterBrackets(argument, u'（'));
 }
 
 void bindArguments(const QString &argument, Binding binding, ArgumentSlots targets)

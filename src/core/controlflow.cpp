@@ -448,18 +448,11 @@ void branchCommand(StatementRecord &rec, RunContext &, int, int)
         const QString rest = text.mid(at + 3);
         const int code = takeBranchWord(caseText);
         bool holds = false;
-        if (findSeparator(caseText) >= 0) {
-            int s = 0;
-            for (;;) {
-                const int sep = findSeparator(caseText, s);
-                if (compareValues(value, caseText.mid(s, sep < 0 ? -1 : sep - s), code))
-                    holds = true;
-                if (sep < 0 || holds)
-                    break;
-                s = sep + 1;
+        for (const QString &item : splitAtSeparators(caseText)) {
+            if (compareValues(value, item, code)) {
+                holds = true;
+                break;
             }
-        } else {
-            holds = compareValues(value, caseText, code);
         }
         if (holds) {
             oneLine = rest.size() > 1 ? rest.mid(1) : QString();

@@ -236,30 +236,9 @@ void executeStatement(StatementRecord &r)
     }
 }
 
-void runMainPart(int fileNumber)
-{
-    Runtime &r = rt();
-    const std::shared_ptr<Statements> lines = r.file(fileNumber).statements;
-    bool running = true;
-    int i = 0;
-    const int n = int(lines->size());
-    while (i < n) {
-        r.currentLine = i;
-        StatementRecord &s = (*lines)[size_t(i)];
-        if (s.kind == KindProcHeader)
-            running = false;
-        if (running)
-            executeStatement(s);
-        if (s.kind == KindProcEnd)
-            running = true;
-        i = r.currentLine + 1;
-        if (r.stopping())
-            break;
-    }
-}
-
 void runStatements(const std::shared_ptr<Statements> &lines)
 {
+    // Procedure bodies, from a header to its "終わり", are skipped.
     Runtime &r = rt();
     bool running = true;
     int i = 0;
@@ -276,6 +255,11 @@ void runStatements(const std::shared_ptr<Statements> &lines)
         if (r.stopping())
             break;
     }
+}
+
+void runMainPart(int fileNumber)
+{
+    runStatements(rt().file(fileNumber).statements);
 }
 
 void runProcedure(const Entry &entry, KeyedTable *parameters)
@@ -386,21 +370,6 @@ const Signature &signatureOf(const QString &list)
     if (it == cache.end())
         it = cache.emplace(list, readSignature(list)).first;
     return it->second;
-}
-
-// Splits [a] at top-level separators.
-QStringList splitAtSeparators(const QString &a)
-{
-    QStringList pieces;
-    int start = 0;
-    for (;;) {
-        const int sep = findSeparator(a, start);
-        pieces << a.mid(start, sep < 0 ? -1 : sep - start);
-        if (sep < 0)
-            break;
-        start = sep + 1;
-    }
-    return pieces;
 }
 
 } // namespace

@@ -287,33 +287,18 @@ std::optional<QString> getVariableWithIndex(const QString &text)
 
 QStringList bindArguments(const QString &argument, bool evaluatePieces)
 {
-    QString a = trimBlanks(argument);
-    a = stripOuterBrackets(a, u'（');
-    QStringList out;
-    int start = 0;
-    for (;;) {
-        const int sep = findSeparator(a, start);
-        const QString piece = a.mid(start, sep < 0 ? -1 : sep - start);
-        out << (evaluatePieces ? evaluate(piece) : piece);
-        if (sep < 0)
-            break;
-        start = sep + 1;
-    }
+    QStringList out = splitAtSeparators(stripOuterBrackets(trimBlanks(argument), u'（'));
+    if (evaluatePieces)
+        for (QString &piece : out)
+            piece = evaluate(piece);
     return out;
 }
 
 QStringList splitArguments(const QString &text, bool evaluatePieces)
 {
-    QStringList out;
-    int start = 0;
-    for (;;) {
-        const int sep = findSeparator(text, start);
-        const QString piece = text.mid(start, sep < 0 ? -1 : sep - start);
-        out << escapeItem(evaluatePieces ? evaluate(piece) : piece);
-        if (sep < 0)
-            break;
-        start = sep + 1;
-    }
+    QStringList out = splitAtSeparators(text);
+    for (QString &piece : out)
+        piece = escapeItem(evaluatePieces ? evaluate(piece) : piece);
     if (out.size() == 1)
         out[0] = unescapeItem(out[0]);
     return out;

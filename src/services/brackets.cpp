@@ -94,6 +94,23 @@ struct PairCounts {
         }
     }
 };
+// Marks the pairs whose openers and closers balance over [text]; false when
+// none does (then nothing can count as inside).
+bool balancedPairs(QStringView text, bool balanced[kPairs], PairCounts *counts = nullptr)
+{
+    PairCounts total;
+    for (QChar c : text)
+        total.add(c, 1);
+    bool any = false;
+    for (int i = 0; i < kPairs; ++i) {
+        balanced[i] = total.open[i] > 0 && total.open[i] == total.close[i];
+        any = any || balanced[i];
+    }
+    if (counts)
+        *counts = total;
+    return any;
+}
+
 } // namespace
 
 int findLastOutsideBrackets(QStringView text, QStringView word, int start)
@@ -104,16 +121,9 @@ int findLastOutsideBrackets(QStringView text, QStringView word, int start)
     qsizetype hit = text.lastIndexOf(word, from);
     if (hit < 0)
         return -1;
-    PairCounts total;
-    for (QChar c : text)
-        total.add(c, 1);
     bool balanced[kPairs];
-    bool any = false;
-    for (int i = 0; i < kPairs; ++i) {
-        balanced[i] = total.open[i] > 0 && total.open[i] == total.close[i];
-        any = any || balanced[i];
-    }
-    if (!any)
+    PairCounts total;
+    if (!balancedPairs(text, balanced, &total))
         return int(hit);
     // Walk leftwards once, keeping the counts of text[0..hit].
     PairCounts prefix = total;
@@ -140,16 +150,8 @@ int findFirstNotInsideBrackets(QStringView text, QStringView word)
     qsizetype hit = text.indexOf(word);
     if (hit < 0)
         return -1;
-    PairCounts total;
-    for (QChar c : text)
-        total.add(c, 1);
     bool balanced[kPairs];
-    bool any = false;
-    for (int i = 0; i < kPairs; ++i) {
-        balanced[i] = total.open[i] > 0 && total.open[i] == total.close[i];
-        any = any || balanced[i];
-    }
-    if (!any)
+    if (!balancedPairs(text, balanced))
         return int(hit);
     // Walk rightwards once, keeping the counts of text[0..hit].
     PairCounts prefix;
@@ -224,6 +226,19 @@ int findOutsideQuotes(QStringView text, QStringView word, QStringView quotes, in
         at = text.indexOf(word, at + 1);
     }
     return -1;
+}
+
+QStringList splitAtSeparators(const QString &text)
+{
+    QStringList pieces;
+    int start = 0;
+    for (;;) {
+        const int sep = findSeparator(text, start);
+        pieces << text.mid(start, sep < 0 ? -1 : sep - start);
+        if (sep < 0)
+            return pieces;
+        start = sep + 1;
+    }
 }
 
 int countOccurrences(QStringView text, QStringView word)

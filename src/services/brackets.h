@@ -9,6 +9,7 @@
 // ［ and 「 nest; inside parentheses and square brackets only parentheses nest;
 // inside braces everything nests. Half-width [ ] are not brackets.
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace zem {
@@ -50,6 +51,9 @@ int bracketKind(QStringView text, QChar opening = QChar());
 // Next occurrence of [word] at or after [start] preceded by an even number of
 // each character of [quotes].
 int findOutsideQuotes(QStringView text, QStringView word, QStringView quotes, int start = 0);
+
+// [text] cut at every separator outside brackets (pieces not trimmed).
+QStringList splitAtSeparators(const QString &text);
 
 // Non-overlapping occurrences of [word], scanning left to right.
 int countOccurrences(QStringView text, QStringView word);
