@@ -39,6 +39,9 @@ const CommandLine kMainList[] = {
     {u"交換", u"", swap},
     {u"分岐", u"", branchCommand},
     {u"入", u"", put},
+    {u"ついて", u"", about},
+    {u"ついておわり,ついて終", u"", aboutEnd},
+    {u"戻", u"", goBack},
     {u"いれ", u"", put},
 };
 

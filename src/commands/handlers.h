@@ -26,6 +26,9 @@ void add(StatementRecord &r, RunContext &ctx, int, int);
 void subtract(StatementRecord &r, RunContext &ctx, int, int);
 void put(StatementRecord &r, RunContext &ctx, int, int);
 void swap(StatementRecord &r, RunContext &ctx, int, int);
+void about(StatementRecord &r, RunContext &ctx, int, int);
+void aboutEnd(StatementRecord &r, RunContext &ctx, int, int);
+void goBack(StatementRecord &r, RunContext &ctx, int, int);
 
 // settings.cpp
 void settingsCommand(StatementRecord &r, RunContext &ctx, int, int);

@@ -300,3 +300,39 @@ void swap(StatementRecord &r, RunContext &, int, int)
 }
 
 } // namespace zem::commands
+
+namespace zem::commands {
+
+void about(StatementRecord &r, RunContext &, int, int)
+{
+    Runtime &rtm = rt();
+    rtm.keptThis = rtm.thisObject;
+    if (rtm.objects)
+        rtm.thisObject = rtm.objects->findObject(r.target, false);
+}
+
+void aboutEnd(StatementRecord &, RunContext &, int, int)
+{
+    Runtime &rtm = rt();
+    if (!rtm.thisObject) {
+        reportMessage(QStringLiteral("「～について」が使われていません。"), int(Err::BadName), Icon::Information);
+        return;
+    }
+    rtm.thisObject = rtm.keptThis;
+}
+
+void goBack(StatementRecord &r, RunContext &, int, int)
+{
+    Runtime &rtm = rt();
+    if (!rtm.objects)
+        return;
+    const quint64 object = rtm.objects->findObject(r.object, true);
+    if (!object)
+        return;
+    if (r.target == u"元")
+        rtm.objects->undoEdit(object);
+    else
+        rtm.objects->browserBack(object);
+}
+
+} // namespace zem::commands

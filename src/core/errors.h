@@ -37,6 +37,7 @@ enum class Err : int {
     Protected = 99,
     DeclareBuiltin = 605,
     MciFailed = 499,
+    ObjectNotFound = 104,
     FileNotFound = 201,
     Unknown = 999,
     // The run time's own messages.

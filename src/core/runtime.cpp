@@ -89,6 +89,7 @@ void resetRunState()
     r.stopFlag = false;
     r.runStatus = StatusRunning;
     r.sore.clear();
+    r.thisObject = r.keptThis = 0;
     r.context.files.clear();
     r.context.files.push_back(std::make_unique<FileRecord>());
 }

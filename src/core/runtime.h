@@ -52,6 +52,8 @@ struct Runtime {
     bool loopExit = false;
     bool blockExit = false;
     QString sore; // それ
+    quint64 thisObject = 0;  // これ: the object whose event procedure runs
+    quint64 keptThis = 0;    // これ before the last ついて
     StatementRecord currentStatement;
     int callDepth = 0;
     // Statements left before the run stops (-1: no limit); fuzzing sets it.

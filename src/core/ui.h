@@ -3,6 +3,7 @@
 // the open dialog and object access. The widget side and the console mode
 // each implement it.
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -42,6 +43,13 @@ public:
         (void)subject; (void)title; (void)style; (void)target;
         return false;
     }
+    // The object named by [reference] ("の" chains and special words
+    // included), or 0 when there is none. Not quiet: reports error 104.
+    virtual quint64 findObject(const QString &reference, bool quiet);
+    // Undoes the last edit of a text box, or takes a browser one page back;
+    // false when [object] is neither.
+    virtual bool undoEdit(quint64 object) { (void)object; return false; }
+    virtual bool browserBack(quint64 object) { (void)object; return false; }
     // True while a window of the program is open (the console mode's 待機 ends
     // when none is).
     virtual bool anyWindowOpen() { return false; }
