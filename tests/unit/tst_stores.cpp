@@ -19,6 +19,7 @@ private slots:
     void iniFailedWriteKeepsOldFile();
     void iniRemoval();
     void registryRoundTrip();
+    void registryUnwritable();
     void registryKeys();
     void registryRoots_data();
     void registryRoots();
@@ -109,6 +110,15 @@ void TestStores::registryRoundTrip()
     QCOMPARE(store.valueNames(root, QStringLiteral("Software\\Kanvo")).size(), 2);
     QVERIFY(store.removeValue(root, QStringLiteral("Software\\Kanvo"), QStringLiteral("NAME")));
     QVERIFY(!store.read(root, QStringLiteral("Software\\Kanvo"), QStringLiteral("Name")));
+}
+
+void TestStores::registryUnwritable()
+{
+    // A store that cannot be created reports failure; nothing is half-written.
+    RegistryStore store(QStringLiteral("/proc/kanvo-test/registry.sqlite"));
+    QVERIFY(!store.write(QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("A"), QStringLiteral("v"),
+                         {RegistryType::Text, QStringLiteral("1")}));
+    QVERIFY(!store.read(QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("A"), QStringLiteral("v")));
 }
 
 void TestStores::registryKeys()
