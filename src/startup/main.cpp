@@ -43,8 +43,11 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &
 
 bool displayReachable()
 {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
+        return false; // a window there could never be answered
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+           || !platform.isEmpty();
 }
 
 void startWatchdog(double seconds)
