@@ -13,6 +13,7 @@
 #include "services/keys.h"
 #include "services/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -81,21 +82,38 @@ KeyedTable *fileVariables()
 
 std::optional<QString> dictionaryItemOf(const QString &name)
 {
-    // Search "の" from the right for a left part that is a variable.
-    int at = findLastOutsideBrackets(name, u"の");
-    while (at > 0) {
-        const QString left = name.left(at);
-        if (auto base = getVariable(left)) {
-            const QString keyText = name.mid(at + 1);
-            if (auto item = dictionaryRead(*base, evaluate(keyText)))
-                return item;
-            if (bracketKind(keyText, u'「') == 7)
-                return QString();
-            return std::nullopt;
-        }
-        at = findLastOutsideBrackets(name, u"の", at - 1);
+    // The lookup tries the text before each "の" from the right, each try
+    // being the same lookup again; done that way it takes time exponential in
+    // the number of "の". Each prefix's answer depends only on shorter ones,
+    // so they are found once, from the left: a prefix is a variable, or an
+    // item of the longest shorter prefix that is found.
+    if (name.size() > 4096)
+        return std::nullopt;
+    std::vector<int> cuts;
+    for (int at = findLastOutsideBrackets(name, u"の"); at > 0; at = findLastOutsideBrackets(name, u"の", at - 1))
+        cuts.push_back(at);
+    std::reverse(cuts.begin(), cuts.end());
+    std::vector<std::optional<QString>> prefix(cuts.size());
+    int last = -1;
+    auto itemOf = [&](int base, qsizetype end) -> std::optional<QString> {
+        const QString keyText = name.mid(cuts[size_t(base)] + 1, end - cuts[size_t(base)] - 1);
+        if (auto item = dictionaryRead(*prefix[size_t(base)], evaluate(keyText)))
+            return item;
+        if (bracketKind(keyText, u'「') == 7)
+            return QString();
+        return std::nullopt;
+    };
+    for (size_t k = 0; k < cuts.size(); ++k) {
+        if (Entry *e = findVariable(name.left(cuts[k])))
+            prefix[k] = e->value;
+        else if (last >= 0)
+            prefix[k] = itemOf(last, cuts[k]);
+        if (prefix[k])
+            last = int(k);
     }
-    return std::nullopt;
+    if (last < 0)
+        return std::nullopt;
+    return itemOf(last, name.size());
 }
 
 // Reads one cell of [value]; [row] and [column] count from 0, -1 = whole.
