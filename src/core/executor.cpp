@@ -326,13 +326,13 @@ Signature readSignature(const QString &list)
     Signature sig;
     bool unnamedSeen = false;
     const QStringList specs = list.split(u',');
-    for (const QString &spec : specs) {
+    for (const QString &item : specs) {
         Parameter p;
-        const qsizetype close = spec.indexOf(u'］');
+        const qsizetype close = item.indexOf(u'］');
         if (close >= 0) {
-            p.particle = spec.mid(close + 1).trimmed();
-            const qsizetype open = spec.indexOf(u'［');
-            p.name = spec.mid(open + 1, close - open - 1);
+            p.particle = item.mid(close + 1).trimmed();
+            const qsizetype open = item.indexOf(u'［');
+            p.name = item.mid(open + 1, close - open - 1);
             if (p.particle.isEmpty()) {
                 if (unnamedSeen) {
                     sig.error = 1;
@@ -349,7 +349,7 @@ Signature readSignature(const QString &list)
         }
         sig.params.push_back(p);
     }
-    // A positional parameter is named by its whole specification.
+    // A positional parameter is named by its whole text in the list.
     for (size_t i = 0; i < sig.params.size(); ++i) {
         if (sig.positional)
             sig.params[i].name = specs[qsizetype(i)];
