@@ -22,10 +22,6 @@ bool isHiragana(QChar c)
     return c.unicode() >= 0x3042 && c.unicode() <= 0x3093;
 }
 
-using ControlHandler = void (*)(StatementRecord &);
-
-void runCommand(StatementRecord &r);
-
 void runMulti(const StatementRecord &r)
 {
     Runtime &rtm = rt();
@@ -46,41 +42,21 @@ void runMulti(const StatementRecord &r)
     }
 }
 
-// Earliest procedure named inside [verb] whose rest check passes.
-const Entry *procedureInVerb(const QString &verb)
+// The entry of [table] whose key occurs earliest in [verb] with the rest
+// check passing; on equal positions the earlier entry wins. Entries that
+// match only as a whole are left out when [skipPerfect].
+const Entry *earliestInVerb(const KeyedTable &t, const QString &verb, bool skipPerfect)
 {
-    KeyedTable &t = rt().procedures;
     const Entry *best = nullptr;
     int bestPos = -1;
     for (int i = 0; i < t.size(); ++i) {
+        if (skipPerfect && t.at(i)->perfectMatch)
+            continue;
         const QString &key = t.keyAt(i);
         for (int p = findOutsideBrackets(verb, key); p >= 0; p = findOutsideBrackets(verb, key, p + 1)) {
             if (restCheck(verb, key, p)) {
                 if (bestPos < 0 || p < bestPos) {
                     best = t.at(i);
-                    bestPos = p;
-                }
-                break;
-            }
-        }
-    }
-    return best;
-}
-
-const Entry *commandInVerb(const QString &verb)
-{
-    KeyedTable &t = rt().commands;
-    const Entry *best = nullptr;
-    int bestPos = -1;
-    for (int i = 0; i < t.size(); ++i) {
-        const Entry *e = t.at(i);
-        if (e->perfectMatch)
-            continue;
-        const QString &name = t.keyAt(i);
-        for (int p = findOutsideBrackets(verb, name); p >= 0; p = findOutsideBrackets(verb, name, p + 1)) {
-            if (restCheck(verb, name, p)) {
-                if (bestPos < 0 || p < bestPos) {
-                    best = e;
                     bestPos = p;
                 }
                 break;
@@ -107,12 +83,12 @@ void runCommand(StatementRecord &r)
                 callUserProcedure(r.verb, r.text, CallForm::Command, &r);
                 return;
             }
-            if (const Entry *p = procedureInVerb(r.verb)) {
+            if (const Entry *p = earliestInVerb(rtm.procedures, r.verb, false)) {
                 const QString key = p->name.startsWith(u'!') ? p->name.mid(1) : p->name;
                 callUserProcedure(key, r.text, CallForm::Command, &r);
                 return;
             }
-            entry = commandInVerb(r.verb);
+            entry = earliestInVerb(rtm.commands, r.verb, true);
         }
         if (!entry || !entry->command) {
             if (r.verb == u"\r")
@@ -205,8 +181,7 @@ void executeStatement(StatementRecord &r)
         runCommand(r);
         break;
     case KindAssign:
-        if (!appendInPlace(r.verb, r.object))
-            assign(r.verb, evaluate(r.object));
+        assignFromText(r.verb, r.object);
         break;
     case KindSetting:
         if (r.handler)

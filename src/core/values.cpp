@@ -354,8 +354,8 @@ struct ValuePlan {
     bool insertions = false; // Quoted: has ［］ insertions
     bool argumentForm = false; // Name: written NAME（ARGUMENT）
     QString first;  // Quoted: the text (with quotes) or its literal; List/Inner: the inside;
-                    // Concat: the left part; Name: the name
-    QString second; // Concat: the right part; Name: the argument
+                    // Name: the name
+    QString second; // Name: the argument
     QString trimmed;
     QString folded; // Name without argument: the variable key
     QStringList parts; // Concat: every part between top-level "＆"
@@ -415,8 +415,6 @@ ValuePlan makePlan(const QString &text)
             amp = findOutsideBrackets(t, u"＆", start);
         }
         p.parts << t.mid(start);
-        p.first = p.parts.first();
-        p.second = t.mid(p.first.size() + 1);
         return p;
     }
     if (isArithmetic(t)) {
@@ -506,17 +504,29 @@ QString evaluateName(const ValuePlan &p)
 
 } // namespace
 
-QString evaluate(const QString &text)
+namespace {
+
+// The plan of a text: the cached one, or one made for this use only.
+class PlanOf {
+public:
+    explicit PlanOf(const QString &text) : m_plan(cachedPlan(text))
+    {
+        if (!m_plan)
+            m_plan = &m_local.emplace(makePlan(text));
+    }
+    const ValuePlan &operator*() const { return *m_plan; }
+    const ValuePlan *operator->() const { return m_plan; }
+
+private:
+    std::optional<ValuePlan> m_local;
+    const ValuePlan *m_plan;
+};
+
+QString valueOf(const QString &text, const ValuePlan *p)
 {
     StackDepthGuard guard;
     if (guard.exceeded())
         return QString();
-    ValuePlan local;
-    const ValuePlan *p = cachedPlan(text);
-    if (!p) {
-        local = makePlan(text);
-        p = &local;
-    }
     switch (p->form) {
     case ValuePlan::Number:
         return text;
@@ -549,6 +559,47 @@ QString evaluate(const QString &text)
     return QString();
 }
 
+// TARGET は、TARGET＆VALUE grows the variable where it is, instead of copying
+// it each time; false (nothing done) when [p] is not of that form.
+bool appendInPlace(const QString &target, const ValuePlan &p)
+{
+    if (p.form != ValuePlan::Concat || p.parts.size() != 2)
+        return false;
+    const ValuePlan *left = cachedPlan(p.parts[0]);
+    const ValuePlan *right = cachedPlan(p.parts[1]);
+    if (!left || !right || left->form != ValuePlan::Name || left->argumentForm || left->trimmed != target)
+        return false;
+    // Only a right side without side effects: it must not change the target.
+    const bool plainRight = right->form == ValuePlan::Number
+                            || (right->form == ValuePlan::Quoted && !right->insertions)
+                            || (right->form == ValuePlan::Name && !right->argumentForm
+                                && findVariableFolded(right->folded));
+    if (!plainRight || target.contains(u'の') || target.contains(u'（') || target.contains(u'('))
+        return false;
+    Entry *e = findVariableFolded(left->folded);
+    if (!e)
+        return false;
+    const QString tail = valueOf(p.parts[1], right);
+    if (textFits(e->value.size() + tail.size()))
+        e->value.append(tail);
+    return true;
+}
+
+} // namespace
+
+QString evaluate(const QString &text)
+{
+    const PlanOf plan(text);
+    return valueOf(text, &*plan);
+}
+
+void assignFromText(const QString &target, const QString &valueText)
+{
+    const PlanOf plan(valueText);
+    if (!appendInPlace(target, *plan))
+        assign(target, valueOf(valueText, &*plan));
+}
+
 double evaluateNumber(const QString &text)
 {
     return toNumber(evaluate(text));
@@ -566,32 +617,6 @@ QString evaluateWithTable(int table, const QString &text)
     const QString v = evaluate(text);
     r.namedConstants = saved;
     return v;
-}
-
-bool appendInPlace(const QString &target, const QString &valueText)
-{
-    // "Ｓは、Ｓ＆「abc」" grows Ｓ where it is, instead of copying it each time.
-    const ValuePlan *p = cachedPlan(valueText);
-    if (!p || p->form != ValuePlan::Concat)
-        return false;
-    const ValuePlan *left = cachedPlan(p->first);
-    const ValuePlan *right = cachedPlan(p->second);
-    if (!left || !right || left->form != ValuePlan::Name || left->argumentForm || left->trimmed != target)
-        return false;
-    // Only a right side without side effects: it must not change the target.
-    const bool plainRight = right->form == ValuePlan::Number
-                            || (right->form == ValuePlan::Quoted && !right->insertions)
-                            || (right->form == ValuePlan::Name && !right->argumentForm
-                                && findVariableFolded(right->folded));
-    if (!plainRight || target.contains(u'の') || target.contains(u'（') || target.contains(u'('))
-        return false;
-    Entry *e = findVariableFolded(left->folded);
-    if (!e)
-        return false;
-    const QString tail = evaluate(p->second);
-    if (textFits(e->value.size() + tail.size()))
-        e->value.append(tail);
-    return true;
 }
 
 void assign(const QString &target, const QString &value)

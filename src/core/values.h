@@ -25,9 +25,9 @@ std::optional<QString> getVariableWithIndex(const QString &text);
 // The entry of a variable in the three scopes, or nullptr.
 Entry *findVariable(const QString &name);
 Entry *findVariableFolded(const QString &foldedName);
-// Executes TARGET は、TARGET＆VALUE by appending to the variable where it is;
-// false when the statement is not of that form (nothing done then).
-bool appendInPlace(const QString &target, const QString &valueText);
+// assign(target, evaluate(valueText)), with TARGET は、TARGET＆VALUE appending
+// to the variable where it is.
+void assignFromText(const QString &target, const QString &valueText);
 
 // Stores [value] in [target]: a variable, an array cell Ｘ（ｉ）/Ｘ（ｒ、ｃ), or a
 // dictionary item through "の". New names become global variables.
