@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <vector>
 
 namespace zem {
 
@@ -14,6 +15,19 @@ namespace zem {
 // icon (16 critical, 32 question, 48 warning, 64 information).
 // Answers: 1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No.
 enum Answer : int { AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5, AnswerYes = 6, AnswerNo = 7 };
+
+// The answers of the buttons of [style], in the order they stand.
+inline std::vector<int> buttonAnswers(int style)
+{
+    switch (style & 0xF) {
+    case 1: return {AnswerOk, AnswerCancel};
+    case 2: return {AnswerAbort, AnswerRetry, AnswerIgnore};
+    case 3: return {AnswerYes, AnswerNo, AnswerCancel};
+    case 4: return {AnswerYes, AnswerNo};
+    case 5: return {AnswerRetry, AnswerCancel};
+    default: return {AnswerOk};
+    }
+}
 
 class Ui {
 public:

@@ -29,15 +29,19 @@ std::optional<QString> readLine()
     return QString::fromStdString(line);
 }
 
-std::vector<ButtonChoice> buttonsOf(int style)
+// The words that choose the button of [answer].
+QStringList labelsOf(int answer)
 {
-    switch (style & 0xF) {
-    case 1: return {{1, u"OK|ＯＫ|ok"}, {2, u"キャンセル|Cancel|cancel"}};
-    case 2: return {{3, u"中止|Abort|abort"}, {4, u"再試行|Retry|retry"}, {5, u"無視|Ignore|ignore"}};
-    case 3: return {{6, u"はい|Yes|yes|y"}, {7, u"いいえ|No|no|n"}, {2, u"キャンセル|Cancel|cancel"}};
-    case 4: return {{6, u"はい|Yes|yes|y"}, {7, u"いいえ|No|no|n"}};
-    case 5: return {{4, u"再試行|Retry|retry"}, {2, u"キャンセル|Cancel|cancel"}};
-    default: return {{1, u"OK|ＯＫ|ok"}};
+    switch (answer) {
+    case AnswerOk: return {QStringLiteral("OK"), QStringLiteral("ＯＫ"), QStringLiteral("ok")};
+    case AnswerCancel: return {QStringLiteral("キャンセル"), QStringLiteral("Cancel"), QStringLiteral("cancel")};
+    case AnswerAbort: return {QStringLiteral("中止"), QStringLiteral("Abort"), QStringLiteral("abort")};
+    case AnswerRetry: return {QStringLiteral("再試行"), QStringLiteral("Retry"), QStringLiteral("retry")};
+    case AnswerIgnore: return {QStringLiteral("無視"), QStringLiteral("Ignore"), QStringLiteral("ignore")};
+    case AnswerYes:
+        return {QStringLiteral("はい"), QStringLiteral("Yes"), QStringLiteral("yes"), QStringLiteral("y")};
+    case AnswerNo: return {QStringLiteral("いいえ"), QStringLiteral("No"), QStringLiteral("no"), QStringLiteral("n")};
+    default: return {};
     }
 }
 
@@ -45,16 +49,16 @@ std::vector<ButtonChoice> buttonsOf(int style)
 
 int answerFromLine(const QString &line, int style)
 {
-    const std::vector<ButtonChoice> buttons = buttonsOf(style);
+    const std::vector<int> answers = buttonAnswers(style);
     const QString typed = line.trimmed();
     bool isNumber = false;
     const int position = typed.toInt(&isNumber);
-    if (isNumber && position >= 1 && position <= int(buttons.size()))
-        return buttons[size_t(position - 1)].answer;
-    for (const ButtonChoice &b : buttons)
-        if (QString::fromUtf16(b.labels).split(u'|').contains(typed))
-            return b.answer;
-    return buttons.front().answer;
+    if (isNumber && position >= 1 && position <= int(answers.size()))
+        return answers[size_t(position - 1)];
+    for (int answer : answers)
+        if (labelsOf(answer).contains(typed))
+            return answer;
+    return answers.front();
 }
 
 int ConsoleUi::messageBox(const QString &text, const QString &, int style)

@@ -13,11 +13,6 @@ public:
     std::optional<QString> openFileName(const QString &title, const QString &filter) override;
 };
 
-// The buttons of a message box style, in order, as (answer, labels).
-struct ButtonChoice {
-    int answer;
-    const char16_t *labels; // "|"-separated words that choose it
-};
 // Picks the answer for a typed [line] among the buttons of [style]; the
 // default (first) button when the line matches none.
 int answerFromLine(const QString &line, int style);

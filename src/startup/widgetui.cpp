@@ -18,20 +18,16 @@ QMessageBox::Icon iconOf(int style)
     }
 }
 
-struct Button {
-    QMessageBox::StandardButton button;
-    int answer;
-};
-
-QList<Button> buttonsOf(int style)
+QMessageBox::StandardButton buttonOf(int answer)
 {
-    switch (style & 0xF) {
-    case 1: return {{QMessageBox::Ok, 1}, {QMessageBox::Cancel, 2}};
-    case 2: return {{QMessageBox::Abort, 3}, {QMessageBox::Retry, 4}, {QMessageBox::Ignore, 5}};
-    case 3: return {{QMessageBox::Yes, 6}, {QMessageBox::No, 7}, {QMessageBox::Cancel, 2}};
-    case 4: return {{QMessageBox::Yes, 6}, {QMessageBox::No, 7}};
-    case 5: return {{QMessageBox::Retry, 4}, {QMessageBox::Cancel, 2}};
-    default: return {{QMessageBox::Ok, 1}};
+    switch (answer) {
+    case AnswerCancel: return QMessageBox::Cancel;
+    case AnswerAbort: return QMessageBox::Abort;
+    case AnswerRetry: return QMessageBox::Retry;
+    case AnswerIgnore: return QMessageBox::Ignore;
+    case AnswerYes: return QMessageBox::Yes;
+    case AnswerNo: return QMessageBox::No;
+    default: return QMessageBox::Ok;
     }
 }
 
@@ -40,21 +36,21 @@ QList<Button> buttonsOf(int style)
 int WidgetUi::messageBox(const QString &text, const QString &title, int style)
 {
     QMessageBox box(iconOf(style), title, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    const QList<Button> buttons = buttonsOf(style);
+    const std::vector<int> answers = buttonAnswers(style);
     QMessageBox::StandardButtons set;
-    for (const Button &b : buttons)
-        set |= b.button;
+    for (int answer : answers)
+        set |= buttonOf(answer);
     box.setStandardButtons(set);
-    box.setDefaultButton(buttons.front().button);
+    box.setDefaultButton(buttonOf(answers.front()));
     const int chosen = box.exec();
-    for (const Button &b : buttons)
-        if (b.button == chosen)
-            return b.answer;
+    for (int answer : answers)
+        if (buttonOf(answer) == chosen)
+            return answer;
     // Closing the box with its title-bar button counts as Cancel when there is one.
-    for (const Button &b : buttons)
-        if (b.answer == 2)
-            return 2;
-    return buttons.front().answer;
+    for (int answer : answers)
+        if (answer == AnswerCancel)
+            return AnswerCancel;
+    return answers.front();
 }
 
 int WidgetUi::errorBox(const QString &text, const QString &title, int style)
