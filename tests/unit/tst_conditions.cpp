@@ -1,6 +1,6 @@
 #include "core/conditions.h"
 #include "core/runtime.h"
-#include "core/ui.h"
+#include "recordingui.h"
 #include "core/values.h"
 
 #include <QDir>
@@ -9,22 +9,6 @@
 #include <QTest>
 
 using namespace zem;
-
-namespace {
-// Collects error reports instead of showing them.
-class RecordingUi : public Ui {
-public:
-    QStringList reports;
-    int messageBox(const QString &, const QString &, int) override { return 1; }
-    int errorBox(const QString &text, const QString &, int) override
-    {
-        reports << text;
-        return 1;
-    }
-    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFileName(const QString &, const QString &) override { return {}; }
-};
-} // namespace
 
 class TestConditions : public QObject {
     Q_OBJECT

@@ -1,27 +1,11 @@
 #include "core/model.h"
 #include "core/normalise.h"
 #include "core/runtime.h"
-#include "core/ui.h"
+#include "recordingui.h"
 
 #include <QTest>
 
 using namespace zem;
-
-namespace {
-// Collects error reports instead of showing them.
-class RecordingUi : public Ui {
-public:
-    QStringList reports;
-    int messageBox(const QString &, const QString &, int) override { return 1; }
-    int errorBox(const QString &text, const QString &, int) override
-    {
-        reports << text;
-        return 1;
-    }
-    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFileName(const QString &, const QString &) override { return {}; }
-};
-} // namespace
 
 class TestNormalise : public QObject {
     Q_OBJECT
