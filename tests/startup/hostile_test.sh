@@ -4,11 +4,7 @@
 # usage: hostile_test.sh ZEMRUN
 set -u
 ZEMRUN="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
-unset DISPLAY WAYLAND_DISPLAY
-failures=0
+. "$(dirname "$0")/common.sh"
 
 expect() { # name allowed-statuses stdout-substring stderr-substring file
   name="$1"; allowed="$2"; out_want="$3"; err_want="$4"; file="$5"
@@ -16,15 +12,7 @@ expect() { # name allowed-statuses stdout-substring stderr-substring file
   timeout 120 "$ZEMRUN" --console --timeout 60 "$file" >"$work/out" 2>"$work/err" </dev/null
   got=$?
   [ -z "${HOSTILE_TIMES:-}" ] || echo "$name: $(( $(date +%s) - start )) s"
-  ok=0
-  for s in $allowed; do [ "$got" = "$s" ] && ok=1; done
-  [ -z "$out_want" ] || grep -qF -- "$out_want" "$work/out" || ok=0
-  [ -z "$err_want" ] || grep -qF -- "$err_want" "$work/err" || ok=0
-  if [ "$ok" = 0 ]; then
-    echo "FAIL: $name (status $got, allowed: $allowed)"
-    head -c 300 "$work/out"; echo; head -c 600 "$work/err"; echo
-    failures=$((failures + 1))
-  fi
+  judge "$name" "$got" "$allowed" "$out_want" "$err_want"
 }
 
 # A 10 MB line holding one quoted text.

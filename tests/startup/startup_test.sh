@@ -3,26 +3,12 @@
 # usage: startup_test.sh ZEMRUN
 set -u
 ZEMRUN="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
-unset DISPLAY WAYLAND_DISPLAY
-failures=0
+. "$(dirname "$0")/common.sh"
 
 check() { # name expected-status expected-stdout-substring expected-stderr-substring -- command...
   name="$1"; want="$2"; out_want="$3"; err_want="$4"; shift 5
   "$@" >"$work/out" 2>"$work/err" </dev/null
-  got=$?
-  ok=1
-  [ "$got" = "$want" ] || ok=0
-  [ -z "$out_want" ] || grep -qF -- "$out_want" "$work/out" || ok=0
-  [ -z "$err_want" ] || grep -qF -- "$err_want" "$work/err" || ok=0
-  if [ "$ok" = 0 ]; then
-    echo "FAIL: $name (status $got, expected $want)"
-    echo "  stdout: $(cat "$work/out")"
-    echo "  stderr: $(cat "$work/err")"
-    failures=$((failures + 1))
-  fi
+  judge "$name" $? "$want" "$out_want" "$err_want"
 }
 
 printf '「やあ」を表示\n' > "$work/hello.zem"
