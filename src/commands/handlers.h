@@ -30,6 +30,15 @@ void about(StatementRecord &r, RunContext &ctx, int, int);
 void aboutEnd(StatementRecord &r, RunContext &ctx, int, int);
 void goBack(StatementRecord &r, RunContext &ctx, int, int);
 
+// objects.cpp
+void make(StatementRecord &r, RunContext &ctx, int, int);
+void change(StatementRecord &r, RunContext &ctx, int, int);
+void use(StatementRecord &r, RunContext &ctx, int, int);
+void hide(StatementRecord &r, RunContext &ctx, int, int);
+void closeCommand(StatementRecord &r, RunContext &ctx, int, int);
+void keepOpen(StatementRecord &r, RunContext &ctx, int, int);
+void remove(StatementRecord &r, RunContext &ctx, int, int);
+
 // settings.cpp
 void settingsCommand(StatementRecord &r, RunContext &ctx, int, int);
 void registerSettingItems(KeyedTable &table);

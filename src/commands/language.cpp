@@ -10,6 +10,7 @@
 #include "core/normalise.h"
 #include "core/run.h"
 #include "core/runtime.h"
+#include "core/eventpump.h"
 #include "core/ui.h"
 #include "core/values.h"
 #include "services/numbers.h"
@@ -248,14 +249,7 @@ void wait(StatementRecord &r, RunContext &, int, int)
 void waitForEvents(StatementRecord &, RunContext &, int, int)
 {
     Runtime &rtm = rt();
-    for (;;) {
-        pumpEvents();
-        if (rtm.stopping())
-            break;
-        if (rtm.consoleMode && !(rtm.objects && rtm.objects->anyWindowOpen()))
-            break;
-        QThread::msleep(20);
-    }
+    waitForEventsUntil([&rtm] { return rtm.consoleMode && !(rtm.objects && rtm.objects->anyWindowOpen()); });
 }
 
 void rest(StatementRecord &, RunContext &, int, int)

@@ -3,6 +3,8 @@
 #include <unordered_map>
 
 #include "errors.h"
+#include "runtime.h"
+#include "ui.h"
 #include "values.h"
 #include "services/brackets.h"
 #include "services/numbers.h"
@@ -115,11 +117,10 @@ bool isFolder(QString path)
     return !path.isEmpty() && fileSystemEntry(path).isDir();
 }
 
-// FIXME: ask the objects layer once it exists; until then no object can be named.
 bool namesObject(const QString &name)
 {
-    (void)name;
-    return false;
+    ObjectHooks *objects = rt().objects;
+    return objects && objects->isObject(name);
 }
 
 // A character that takes one byte in the ANSI code page: ASCII or half-width katakana.

@@ -89,14 +89,6 @@ int reportMessage(const QString &templ, int number, Icon icon, const QString &ar
     }
 }
 
-quint64 ObjectHooks::findObject(const QString &reference, bool quiet)
-{
-    // No object exists until the objects layer takes over.
-    if (!quiet)
-        reportError(Err::ObjectNotFound, Icon::Information, reference);
-    return 0;
-}
-
 int reportError(Err number, Icon icon, const QString &argument, const QString &extra, int line)
 {
     return reportMessage(messageTemplate(int(number)), int(number), icon, argument, extra, line);

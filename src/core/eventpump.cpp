@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 namespace zem {
 
@@ -28,6 +29,26 @@ void waitMilliseconds(double milliseconds)
         const qint64 left = deadline.remainingTime();
         QThread::msleep(ulong(std::clamp<qint64>(left, 0, 10)));
     }
+}
+
+void waitForEventsUntil(const std::function<bool()> &done)
+{
+    Runtime &r = rt();
+    if (r.stopping() || done())
+        return;
+    if (!QCoreApplication::instance())
+        return;
+    // A loop of its own, so that events wake it at once; nested waits (an
+    // event procedure that waits) each run theirs.
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (r.stopping() || done())
+            loop.quit();
+    });
+    tick.start();
+    loop.exec();
 }
 
 } // namespace zem

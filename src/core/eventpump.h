@@ -1,10 +1,15 @@
 #pragma once
 // The one event pump: every wait of the language goes through it.
+#include <functional>
+
 namespace zem {
 
 // Lets pending window and timer events run once.
 void pumpEvents();
 // Pumps events for [milliseconds] or until the run stops.
 void waitMilliseconds(double milliseconds);
+// Pumps events until the run stops or [done] answers true (asked every 20 ms
+// and after each event burst).
+void waitForEventsUntil(const std::function<bool()> &done);
 
 } // namespace zem

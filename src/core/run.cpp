@@ -6,6 +6,7 @@
 #include "model.h"
 #include "normalise.h"
 #include "runtime.h"
+#include "ui.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +26,8 @@ void runProgram(const QString &program, const QString &fileName, bool preserve)
             QDir::setCurrent(folder);
         }
         resetRunState();
+        if (r.objects)
+            r.objects->reset();
     }
     r.stopFlag = false;
     r.currentFile = 0;
@@ -37,6 +40,8 @@ void runProgram(const QString &program, const QString &fileName, bool preserve)
     runMainPart(0);
     if (preserve)
         r.stopFlag = false;
+    if (!preserve && r.objects)
+        r.objects->runEnded();
     if (r.runStatus == StatusRunning)
         r.runStatus = StatusIdle;
     r.commandLine.clear();

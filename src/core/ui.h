@@ -44,6 +44,25 @@ public:
 class ObjectHooks {
 public:
     virtual ~ObjectHooks() = default;
+    // Start of a run: every window closes and the object tables empty.
+    virtual void reset() {}
+    // End of a run: the notification-area icon goes.
+    virtual void runEnded() {}
+    // 作 (shown) and 使 (hidden): the object made, or 0.
+    virtual quint64 makeObject(const QString &target, const QString &alias, bool show);
+    // 使: makes the object unless [reference] already names one.
+    virtual void useObject(const QString &reference, const QString &alias) { (void)reference; (void)alias; }
+    // 隠: hides the object; nothing when there is none.
+    virtual void hideObject(const QString &reference) { (void)reference; }
+    // 閉じる: closes the window (the active one when [reference] is empty).
+    virtual void closeWindow(const QString &reference) { (void)reference; }
+    // 閉じない: the window being closed stays open.
+    virtual void refuseClose() {}
+    // 消 of an object or of an item of one ("リスト１の2"); false when
+    // [reference] names no object (it is then a variable).
+    virtual bool removeObject(const QString &reference) { (void)reference; return false; }
+    // Quietly: does [reference] name an object?
+    virtual bool isObject(const QString &reference) { (void)reference; return false; }
     // Quietly: does [reference] (object, "の", property) name a property?
     virtual bool isProperty(const QString &reference) { (void)reference; return false; }
     virtual bool setProperty(const QString &reference, const QString &rawValue)

@@ -4,6 +4,8 @@
 #include "options.h"
 #include "widgetui.h"
 
+#include "objects/hooks.h"
+
 #include "core/errors.h"
 #include "core/executor.h"
 #include "core/runtime.h"
@@ -12,7 +14,6 @@
 #include <QApplication>
 
 #include <atomic>
-#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -106,21 +107,17 @@ int main(int argc, char *argv[])
 
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
-    // The console mode shows no widget, and the widget side's start-up (fonts,
-    // platform) is most of a short program's time.
-    std::unique_ptr<QCoreApplication> app;
-    if (console)
-        app = std::make_unique<QCoreApplication>(qtArgc, qtArgv);
-    else
-        app = std::make_unique<QApplication>(qtArgc, qtArgv);
+    // The console mode makes its windows offscreen, so that programs with
+    // windows run (and are tested) the same way.
+    QApplication app(qtArgc, qtArgv);
     QCoreApplication::setApplicationName(QStringLiteral("Kanvo"));
 
     zem::ConsoleUi consoleUi;
     zem::WidgetUi widgetUi;
-    zem::ObjectHooks noObjects;
+    zem::objects::QtObjectHooks objectHooks;
     zem::Runtime &r = zem::rt();
     r.ui = console ? static_cast<zem::Ui *>(&consoleUi) : &widgetUi;
-    r.objects = &noObjects;
+    r.objects = &objectHooks;
     r.safetyBypass = options.trusted;
     r.consoleMode = console;
     r.startMode = zem::StartFile;

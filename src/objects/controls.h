@@ -1,0 +1,56 @@
+#pragma once
+// The widgets behind the standard control types, and the few reads and writes
+// that differ per widget class (caption or text, colours).
+#include "objecttypes.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QTimer;
+
+namespace zem::objects {
+
+class ZemWindow;
+
+// A new control of [type] inside [container], hidden, with its defaults.
+QWidget *makeControlWidget(Type type, QWidget *container);
+// A timer of [window]: enabled, but it ticks only once an interval is set.
+QTimer *makeTimer(ZemWindow *window);
+void setTimerInterval(QTimer *timer, int milliseconds);
+void setTimerEnabled(QTimer *timer, bool enabled);
+bool timerEnabled(const QTimer *timer);
+
+// 内容 / 名前: the caption or the text, whichever the control shows.
+QString controlText(QWidget *w);
+void setControlText(QWidget *w, const QString &text);
+QColor foreground(QWidget *w);
+void setForeground(QWidget *w, const QColor &c);
+QColor background(QWidget *w);
+void setBackground(QWidget *w, const QColor &c);
+void copyBackground(QWidget *from, QWidget *to);
+
+// A shape: draws its outline and fill.
+class ShapeWidget : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    int shape = 0;
+    int borderWidth = 1;
+    int borderStyle = 1;
+    QColor borderColor = Qt::black;
+    QColor fillColor = Qt::black;
+    int fillStyle = 1; // transparent
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A picture box: a plain surface with a picture and a white background.
+class PictureWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureWidget(QWidget *parent);
+};
+
+} // namespace zem::objects

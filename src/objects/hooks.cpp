@@ -1,0 +1,244 @@
+#include "hooks.h"
+
+#include "properties.h"
+#include "registry.h"
+#include "tray.h"
+#include "zemwindow.h"
+
+#include "core/errors.h"
+#include "core/eventpump.h"
+#include "core/runtime.h"
+#include "core/values.h"
+#include "services/brackets.h"
+#include "services/numbers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QThread>
+
+namespace zem::objects {
+
+namespace {
+
+int g_modalDepth = 0;
+
+void showWindow(ZemWindow *w, bool topmost, bool modal)
+{
+    Registry &reg = registry();
+    if (g_modalDepth > 0 && !modal && !w->isVisible()) {
+        reportError(Err::ModalShow, Icon::Warning);
+        return;
+    }
+    reg.setCurrentWindow(w);
+    reg.setSoreObject(w->id());
+    pumpEvents();
+    if (topmost) {
+        w->topmost = true;
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    w->applyInitialState();
+    if (!modal) {
+        w->show();
+        return;
+    }
+    // A modal window holds the statement until it is hidden or closed.
+    QPointer<ZemWindow> guard = w;
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    ++g_modalDepth;
+    while (guard && guard->isVisible() && !rt().stopping()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QThread::msleep(1);
+    }
+    --g_modalDepth;
+    if (guard)
+        guard->setWindowModality(Qt::NonModal);
+}
+
+} // namespace
+
+void QtObjectHooks::reset()
+{
+    removeTrayIcon();
+    g_modalDepth = 0;
+    registry().reset();
+}
+
+void QtObjectHooks::runEnded()
+{
+    removeTrayIcon();
+}
+
+quint64 QtObjectHooks::makeObject(const QString &target, const QString &alias, bool show)
+{
+    return registry().makeObject(target, alias, show);
+}
+
+void QtObjectHooks::useObject(const QString &reference, const QString &alias)
+{
+    if (registry().findObject(reference, true))
+        return;
+    registry().makeObject(reference, alias == u"として" ? QString() : alias, false);
+}
+
+void QtObjectHooks::hideObject(const QString &reference)
+{
+    ObjectRecord *rec = registry().record(registry().findObject(reference, true));
+    if (rec && rec->widget())
+        rec->widget()->hide();
+}
+
+void QtObjectHooks::closeWindow(const QString &reference)
+{
+    Registry &reg = registry();
+    ZemWindow *w = nullptr;
+    if (reference.trimmed().isEmpty()) {
+        w = qobject_cast<ZemWindow *>(QApplication::activeWindow());
+        if (!w)
+            w = reg.currentWindow();
+    } else {
+        ObjectRecord *rec = reg.record(reg.findObject(reference, false));
+        if (rec && rec->type == Type::Window)
+            w = static_cast<ZemWindow *>(rec->widget());
+        else if (rec && rec->window)
+            w = rec->window; // a control names its window
+    }
+    if (w)
+        w->close();
+    pumpEvents();
+}
+
+void QtObjectHooks::refuseClose()
+{
+    registry().closeRefused() = true;
+}
+
+bool QtObjectHooks::removeObject(const QString &reference)
+{
+    Registry &reg = registry();
+    if (reference.trimmed() == u"タスクトレイ" || reference.trimmed() == u"通知領域") {
+        removeTrayIcon();
+        return true;
+    }
+    int end = 0;
+    const quint64 id = reg.findObject(reference, true, &end);
+    ObjectRecord *rec = reg.record(id);
+    if (!rec)
+        return false;
+    if (end <= 0) {
+        reg.destroyObject(id);
+        return true;
+    }
+    // An item of the object.
+    QString rest = reference.mid(end + 1).trimmed();
+    if (rest.endsWith(u"番目"))
+        rest.chop(2);
+    const int index = int(toNumber(evaluate(rest)));
+    QWidget *w = rec->widget();
+    if (auto *list = qobject_cast<QListWidget *>(w)) {
+        if (index >= 0 && index < list->count())
+            delete list->takeItem(index);
+        return true;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        if (index >= 0 && index < combo->count())
+            combo->removeItem(index);
+        return true;
+    }
+    reportError(Err::NotSelectable, Icon::Information, reference.left(end));
+    return true;
+}
+
+bool QtObjectHooks::isObject(const QString &reference)
+{
+    int end = 0;
+    return registry().findObject(reference, true, &end) != 0 && end == 0;
+}
+
+bool QtObjectHooks::isProperty(const QString &reference)
+{
+    return objects::isProperty(reference);
+}
+
+bool QtObjectHooks::setProperty(const QString &reference, const QString &rawValue)
+{
+    objects::setProperty(reference, rawValue);
+    return true;
+}
+
+bool QtObjectHooks::show(const QString &subject, const QString &title, const QString &style, const QString &target)
+{
+    Registry &reg = registry();
+    const QString name = subject.trimmed();
+    ZemWindow *w = nullptr;
+    if (name == u"それ" && rt().sore == markText()) {
+        ObjectRecord *rec = reg.record(reg.soreObject());
+        if (rec && rec->type == Type::Window)
+            w = static_cast<ZemWindow *>(rec->widget());
+    }
+    if (!w)
+        w = reg.globalWindow(name);
+    if (!w && windowKindOf(name) && findOutsideBrackets(name, u"の") < 0) {
+        ObjectRecord *rec = reg.record(reg.makeObject(name, title.isEmpty() ? QString() : evaluate(title), false));
+        if (rec && rec->type == Type::Window)
+            w = static_cast<ZemWindow *>(rec->widget());
+        if (!w)
+            return true;
+    }
+    if (w) {
+        const QString mode = style.trimmed();
+        showWindow(w, target.trimmed() == u"常に手前", mode == u"モーダル" || mode == u"ダイアログ");
+        return true;
+    }
+    if (target.trimmed() == u"タスクトレイ") {
+        const QString text = evaluate(subject);
+        const QString caption = title.isEmpty() ? rt().title : evaluate(title);
+        const int kind = style.isEmpty() ? 0 : int(toNumber(evaluateWithTable(201, style)));
+        showTrayBalloon(text, caption, kind);
+        return true;
+    }
+    return false;
+}
+
+quint64 QtObjectHooks::findObject(const QString &reference, bool quiet)
+{
+    return registry().findObject(reference, quiet);
+}
+
+bool QtObjectHooks::undoEdit(quint64 object)
+{
+    ObjectRecord *rec = registry().record(object);
+    if (!rec)
+        return false;
+    if (auto *e = qobject_cast<QLineEdit *>(rec->widget()))
+        return e->undo(), true;
+    if (auto *e = qobject_cast<QPlainTextEdit *>(rec->widget()))
+        return e->undo(), true;
+    return false;
+}
+
+bool QtObjectHooks::anyWindowOpen()
+{
+    return !registry().programWindows().isEmpty();
+}
+
+bool QtObjectHooks::closeWindowTitled(const QString &caption)
+{
+    for (ZemWindow *w : registry().programWindows())
+        if (w->windowTitle() == caption) {
+            w->close();
+            return true;
+        }
+    return false;
+}
+
+std::optional<QString> QtObjectHooks::readProperty(const QString &name, const QString &argument)
+{
+    return getProperty(name, argument, false);
+}
+
+} // namespace zem::objects

@@ -1,0 +1,28 @@
+#pragma once
+// The objects layer as the language core sees it.
+#include "core/ui.h"
+
+namespace zem::objects {
+
+class QtObjectHooks : public ObjectHooks {
+public:
+    void reset() override;
+    void runEnded() override;
+    quint64 makeObject(const QString &target, const QString &alias, bool show) override;
+    void useObject(const QString &reference, const QString &alias) override;
+    void hideObject(const QString &reference) override;
+    void closeWindow(const QString &reference) override;
+    void refuseClose() override;
+    bool removeObject(const QString &reference) override;
+    bool isObject(const QString &reference) override;
+    bool isProperty(const QString &reference) override;
+    bool setProperty(const QString &reference, const QString &rawValue) override;
+    bool show(const QString &subject, const QString &title, const QString &style, const QString &target) override;
+    quint64 findObject(const QString &reference, bool quiet) override;
+    bool undoEdit(quint64 object) override;
+    bool anyWindowOpen() override;
+    bool closeWindowTitled(const QString &caption) override;
+    std::optional<QString> readProperty(const QString &name, const QString &argument) override;
+};
+
+} // namespace zem::objects

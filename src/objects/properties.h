@@ -1,0 +1,34 @@
+#pragma once
+// Reading and writing the properties of objects by their Japanese names.
+#include <QString>
+
+#include <optional>
+
+namespace zem::objects {
+
+struct PropertyRequest {
+    QString name;
+    QString raw;   // the value text as written
+    QString value; // evaluated, or the raw list when it holds a comma
+    double number = 0;
+};
+
+enum class PropertyStatus { Handled, NotMine, Refused };
+
+// The value of [reference] (object, "の", property). nullopt when it names no
+// property (so the caller treats the text otherwise).
+std::optional<QString> getProperty(const QString &reference, const QString &argument, bool quiet);
+// Sets [reference] to the value text [raw] (evaluated here).
+void setProperty(const QString &reference, const QString &raw);
+// Quietly: does [reference] name an object and a property?
+bool isProperty(const QString &reference);
+
+PropertyRequest prepareValue(const QString &raw);
+
+} // namespace zem::objects
+
+namespace zem::objects {
+struct ObjectRecord;
+// The own properties of the standard control types (the common ones aside).
+PropertyStatus controlProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &result);
+} // namespace zem::objects
