@@ -37,14 +37,12 @@ void make(StatementRecord &r, RunContext &, int, int)
 
 void change(StatementRecord &r, RunContext &, int, int)
 {
-    ObjectHooks &o = objects();
-    // A variable takes the value as any assignment would.
-    if (o.isProperty(r.object))
-        o.setProperty(r.object, r.target);
-    else if (findVariable(r.object) || !o.findObject(r.object, true))
+    // A variable takes the value as an assignment would; anything else is a
+    // property, and a name that is neither is reported by the property side.
+    if (findVariable(r.object) && !objects().isProperty(r.object))
         assign(r.object, evaluate(r.target));
     else
-        o.setProperty(r.object, r.target);
+        objects().setProperty(r.object, r.target);
 }
 
 void use(StatementRecord &r, RunContext &, int, int)

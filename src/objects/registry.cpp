@@ -498,8 +498,9 @@ quint64 Registry::findObject(const QString &rawText, bool quiet, int *end)
         found = koreOrMessage();
     } else if (int p = findOutsideBrackets(text, kNo); p >= 0) {
         head = text.left(p);
-        if (head == u"そ" || head == u"こ") {
-            found = head == u"そ" ? soreOrMessage() : koreOrMessage();
+        // その… and この…; それの… and これの… read the same.
+        if (isSpecialWord(head, u"それ", u"そ") || isSpecialWord(head, u"これ", u"こ")) {
+            found = isSpecialWord(head, u"それ", u"そ") ? soreOrMessage() : koreOrMessage();
             if (end)
                 *end = p;
         } else {
