@@ -5,6 +5,8 @@
 #include "core/executor.h"
 #include "core/model.h"
 #include "core/runtime.h"
+#include "core/ui.h"
+#include "services/keynames.h"
 #include "core/values.h"
 #include "services/brackets.h"
 #include "services/inifile.h"
@@ -34,6 +36,35 @@ void itemTitle(StatementRecord &r, RunContext &, int, int)
 {
     rt().title = evaluate(r.object);
     QCoreApplication::setApplicationName(rt().title);
+}
+
+void itemContainer(StatementRecord &r, RunContext &, int, int)
+{
+    if (rt().objects)
+        rt().objects->setContainer(r.object);
+}
+
+void itemCursor(StatementRecord &r, RunContext &, int, int)
+{
+    if (rt().objects)
+        rt().objects->setApplicationCursor(evaluate(r.object));
+}
+
+// The key an event procedure passes on instead of the one pressed.
+void itemPressedKey(StatementRecord &r, RunContext &, int, int)
+{
+    EventRecord &e = rt().event;
+    const ParsedKey key = parseKeyName(evaluate(r.object));
+    if (key.known)
+        e.keyCode = key.code;
+    e.shift = key.shift;
+    e.keyText = keyName(e.keyCode, e.shift);
+}
+
+void itemPressedKeyCode(StatementRecord &r, RunContext &, int, int)
+{
+    const auto code = toInt32(evaluateNumber(r.object));
+    rt().event.keyCode = code.value_or(0);
 }
 
 void itemErrorMode(StatementRecord &r, RunContext &, int, int)
@@ -126,14 +157,18 @@ struct SettingLine {
 // families.
 const SettingLine kSettingItems[] = {
     {u"タイトル", itemTitle},
+    {u"場所,ばしょ", itemContainer},
     {u"エラー", itemErrorMode},
     {u"処理状況", itemProgress},
+    {u"マウスカーソル", itemCursor},
     {u"作業フォルダ", itemWorkingFolder},
     {u"音色,ねいろ,おんしょく", itemInstrument},
     {u"テンポ", itemTempo},
     {u"起動時設定", itemCommandLine},
     {u"設定ファイル", itemSettingsFile},
     {u"ここだけの変数", itemLocalVariables},
+    {u"押したキー", itemPressedKey},
+    {u"押したキー番号", itemPressedKeyCode},
 };
 
 RegistryType typeOf(const QString &word)

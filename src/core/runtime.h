@@ -24,6 +24,18 @@ struct ErrorRecord {
     QString file;
 };
 
+// The last mouse, key and drop event, read by functions and settings during
+// and after an event procedure.
+struct EventRecord {
+    int button = 0; // 1 left, 2 right, 4 middle
+    int keyCode = 0;
+    int shift = 0;  // 1 shift, 2 ctrl, 4 alt
+    QString keyText;
+    int mouseX = 0;
+    int mouseY = 0;
+    QString droppedFiles;
+};
+
 enum RunStatus : int { StatusRunning = 0, StatusIdle = 1, StatusPaused = 2, StatusCancelled = 3 };
 enum StartMode : int { StartComponent = 0, StartEditor = 1, StartFile = 2, StartPackaged = 3 };
 
@@ -78,6 +90,8 @@ struct Runtime {
     QString settingsFilePath;
     int instrument = 1;
     int tempo = 0;
+
+    EventRecord event;
 
     // Errors and protection.
     ErrorRecord error;

@@ -61,6 +61,12 @@ public:
     // 消 of an object or of an item of one ("リスト１の2"); false when
     // [reference] names no object (it is then a variable).
     virtual bool removeObject(const QString &reference) { (void)reference; return false; }
+    // The setting item 場所: new controls go into the object [reference].
+    virtual void setContainer(const QString &reference) { (void)reference; }
+    // The name of the object new controls go into.
+    virtual QString containerName() { return QString(); }
+    // The setting item マウスカーソル: the pointer over every window.
+    virtual void setApplicationCursor(const QString &value) { (void)value; }
     // Quietly: does [reference] name an object?
     virtual bool isObject(const QString &reference) { (void)reference; return false; }
     // Quietly: does [reference] (object, "の", property) name a property?

@@ -26,12 +26,19 @@ const FunctionLine kFunctions[] = {
     // Counting and searching
     {u"文字数", 1, u"", characterCount},
     // Screen, mouse, keys and colours
+    {u"マウスの横", 0, u"", mouseX},
+    {u"マウスの縦", 0, u"", mouseY},
+    {u"押したボタン", 0, u"", pressedButton},
+    {u"押したキー", 0, u"", pressedKey},
+    {u"押したキー番号", 0, u"", pressedKeyCode},
+    {u"場所", 0, u"", drawingTarget},
     {u"判別", 3, u"", choose},
     // Run-time and system information
     {u"エラーメッセージ", 0, u"", errorMessage},
     {u"エラー番号", 0, u"", errorNumber},
     {u"エラーファイル", 0, u"", errorFile},
     {u"エラー行", 0, u"", errorLine},
+    {u"ドロップされたファイル", 0, u"", droppedFiles},
 };
 
 } // namespace

@@ -23,4 +23,13 @@ QString errorNumber(const QString &args, const Entry &entry);
 QString errorFile(const QString &args, const Entry &entry);
 QString errorLine(const QString &args, const Entry &entry);
 
+// eventfunctions.cpp
+QString mouseX(const QString &args, const Entry &entry);
+QString mouseY(const QString &args, const Entry &entry);
+QString pressedButton(const QString &args, const Entry &entry);
+QString pressedKey(const QString &args, const Entry &entry);
+QString pressedKeyCode(const QString &args, const Entry &entry);
+QString drawingTarget(const QString &args, const Entry &entry);
+QString droppedFiles(const QString &args, const Entry &entry);
+
 } // namespace zem::functions

@@ -1,6 +1,6 @@
 #include "events.h"
 
-#include "keynames.h"
+#include "services/keynames.h"
 #include "registry.h"
 #include "zemwindow.h"
 
@@ -388,8 +388,7 @@ void on(Sender *sender, Signal signal, quint64 id, const QString &suffix, bool v
 
 EventRecord &eventRecord()
 {
-    static EventRecord record;
-    return record;
+    return rt().event;
 }
 
 bool procedureExists(const QString &name)

@@ -2,6 +2,8 @@
 // Window and control events turned into calls of the program's procedures.
 #include "objecttypes.h"
 
+#include "core/runtime.h"
+
 #include <QString>
 
 namespace zem::objects {
@@ -9,16 +11,7 @@ namespace zem::objects {
 class ZemWindow;
 struct ObjectRecord;
 
-struct EventRecord {
-    int button = 0;   // 1 left, 2 right, 4 middle
-    int keyCode = 0;
-    int shift = 0;    // 1 shift, 2 ctrl, 4 alt
-    QString keyText;
-    int mouseX = 0;
-    int mouseY = 0;
-    QString droppedFiles;
-};
-
+using zem::EventRecord;
 EventRecord &eventRecord();
 
 // Event procedures nest inside whatever statement pumps events; past this

@@ -159,6 +159,35 @@ bool QtObjectHooks::isObject(const QString &reference)
     return registry().findObject(reference, true, &end) != 0 && end == 0;
 }
 
+void QtObjectHooks::setContainer(const QString &reference)
+{
+    Registry &reg = registry();
+    const quint64 id = reg.findObject(evaluate(reference), false);
+    ObjectRecord *rec = reg.record(id);
+    if (!rec || !rec->widget())
+        return;
+    reg.setCurrentContainer(id);
+    if (rec->type == Type::Window)
+        reg.setCurrentWindow(static_cast<ZemWindow *>(rec->widget()));
+}
+
+QString QtObjectHooks::containerName()
+{
+    Registry &reg = registry();
+    const quint64 id = reg.currentContainerId() ? reg.currentContainerId() : reg.currentWindow()->id();
+    return reg.objectName(id);
+}
+
+void QtObjectHooks::setApplicationCursor(const QString &value)
+{
+    ObjectRecord screen;
+    const int n = mousePointerNumber(screen, value);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    if (n != 0)
+        QApplication::setOverrideCursor(cursorFor(n, screen.cursorText));
+}
+
 bool QtObjectHooks::isProperty(const QString &reference)
 {
     return objects::isProperty(reference);

@@ -15,6 +15,9 @@ public:
     void refuseClose() override;
     bool removeObject(const QString &reference) override;
     bool isObject(const QString &reference) override;
+    void setContainer(const QString &reference) override;
+    QString containerName() override;
+    void setApplicationCursor(const QString &value) override;
     bool isProperty(const QString &reference) override;
     bool setProperty(const QString &reference, const QString &rawValue) override;
     bool show(const QString &subject, const QString &title, const QString &style, const QString &target) override;

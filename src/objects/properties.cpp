@@ -124,7 +124,25 @@ Status anchorProperty(bool set, ObjectRecord &o, PropertyRequest &q, QString &re
     return Status::Handled;
 }
 
-int cursorNumber(ObjectRecord &o, const QString &value)
+} // namespace
+
+QCursor cursorFor(int n, const QString &file)
+{
+    static const QHash<int, Qt::CursorShape> shapes{
+        {0, Qt::ArrowCursor}, {1, Qt::ArrowCursor}, {2, Qt::CrossCursor}, {3, Qt::IBeamCursor}, {4, Qt::SizeAllCursor},
+        {5, Qt::SizeAllCursor}, {6, Qt::SizeBDiagCursor}, {7, Qt::SizeVerCursor}, {8, Qt::SizeFDiagCursor},
+        {9, Qt::SizeHorCursor}, {10, Qt::UpArrowCursor}, {11, Qt::WaitCursor}, {12, Qt::ForbiddenCursor},
+        {13, Qt::BusyCursor}, {14, Qt::WhatsThisCursor}, {15, Qt::SizeAllCursor}, {98, Qt::PointingHandCursor}};
+    if (n == 99 && !file.isEmpty()) {
+        QPixmap picture(file);
+        if (!picture.isNull())
+            return QCursor(picture);
+        return QCursor(Qt::PointingHandCursor);
+    }
+    return QCursor(shapes.value(n, Qt::ArrowCursor));
+}
+
+int mousePointerNumber(ObjectRecord &o, const QString &value)
 {
     static const QHash<QString, int> names{
         {QStringLiteral("標準"), 0}, {QStringLiteral("矢印"), 1}, {QStringLiteral("十文字"), 2},
@@ -134,31 +152,27 @@ int cursorNumber(ObjectRecord &o, const QString &value)
         {QStringLiteral("禁止"), 12}, {QStringLiteral("矢印と砂時計"), 13}, {QStringLiteral("矢印とヘルプ"), 14},
         {QStringLiteral("サイズ変更"), 15}, {QStringLiteral("リンクの選択"), 98}};
     QWidget *w = o.widget();
+    int n = 0;
     if (!value.isEmpty() && QFileInfo(value).isFile()) {
-        QPixmap picture(value);
-        if (!picture.isNull() && w)
-            w->setCursor(QCursor(picture));
         o.cursorText = value;
-        return 99;
+        n = 99;
+    } else {
+        n = names.contains(value) ? names.value(value) : toInt(toNumber(value));
+        if (n == 98) {
+            o.cursorText = QStringLiteral("リンクの選択");
+            n = 99;
+        }
     }
-    const int n = names.contains(value) ? names.value(value) : toInt(toNumber(value));
-    static const QHash<int, Qt::CursorShape> shapes{
-        {1, Qt::ArrowCursor}, {2, Qt::CrossCursor}, {3, Qt::IBeamCursor}, {4, Qt::SizeAllCursor}, {5, Qt::SizeAllCursor},
-        {6, Qt::SizeBDiagCursor}, {7, Qt::SizeVerCursor}, {8, Qt::SizeFDiagCursor}, {9, Qt::SizeHorCursor},
-        {10, Qt::UpArrowCursor}, {11, Qt::WaitCursor}, {12, Qt::ForbiddenCursor}, {13, Qt::BusyCursor},
-        {14, Qt::WhatsThisCursor}, {15, Qt::SizeAllCursor}, {98, Qt::PointingHandCursor}};
     if (w) {
         if (n == 0)
             w->unsetCursor();
-        else if (shapes.contains(n))
-            w->setCursor(shapes.value(n));
-    }
-    if (n == 98) {
-        o.cursorText = QStringLiteral("リンクの選択");
-        return 99;
+        else
+            w->setCursor(cursorFor(n, o.cursorText == u"リンクの選択" ? QString() : o.cursorText));
     }
     return n;
 }
+
+namespace {
 
 // Font settings: a copy of the widget's font changed and put back.
 template <typename Change>
@@ -353,7 +367,7 @@ Status commonProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
     if (n == u"マウスカーソル") {
         if (!set)
             return result = o.cursorNumber == 99 ? o.cursorText : QString::number(o.cursorNumber), Status::Handled;
-        o.cursorNumber = cursorNumber(o, q.value);
+        o.cursorNumber = mousePointerNumber(o, q.value);
         return Status::Handled;
     }
     if (n == u"ヒント") {

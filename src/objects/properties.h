@@ -1,5 +1,6 @@
 #pragma once
 // Reading and writing the properties of objects by their Japanese names.
+#include <QCursor>
 #include <QString>
 
 #include <optional>
@@ -29,6 +30,10 @@ PropertyRequest prepareValue(const QString &raw);
 
 namespace zem::objects {
 struct ObjectRecord;
+// The pointer number of a value (a file, a pointer name or a number); the
+// object's widget takes that pointer.
+int mousePointerNumber(ObjectRecord &o, const QString &value);
+QCursor cursorFor(int number, const QString &file);
 // The own properties of the standard control types (the common ones aside).
 PropertyStatus controlProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &result);
 } // namespace zem::objects

@@ -1,8 +1,8 @@
-#include "objects/keynames.h"
+#include "services/keynames.h"
 
 #include <QTest>
 
-using namespace zem::objects;
+using namespace zem;
 
 class TestKeyNames : public QObject {
     Q_OBJECT

@@ -5,7 +5,7 @@
 #include <QString>
 #include <Qt>
 
-namespace zem::objects {
+namespace zem {
 
 // The name of a typed character: BackSpace, Tab, Enter, Esc, Insert and
 // Delete by name, any other code as the character itself, empty for code <= 0.
@@ -32,4 +32,4 @@ int keyCodeFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 
 int shiftBits(Qt::KeyboardModifiers modifiers);
 
-} // namespace zem::objects
+} // namespace zem

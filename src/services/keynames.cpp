@@ -3,7 +3,7 @@
 #include <climits>
 #include <iterator>
 
-namespace zem::objects {
+namespace zem {
 namespace {
 
 enum ShiftBit { ShiftKey = 1, CtrlKey = 2, AltKey = 4 };
@@ -261,4 +261,4 @@ int shiftBits(Qt::KeyboardModifiers modifiers)
     return bits;
 }
 
-} // namespace zem::objects
+} // namespace zem
