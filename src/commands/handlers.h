@@ -38,6 +38,7 @@ void hide(StatementRecord &r, RunContext &ctx, int, int);
 void closeCommand(StatementRecord &r, RunContext &ctx, int, int);
 void keepOpen(StatementRecord &r, RunContext &ctx, int, int);
 void remove(StatementRecord &r, RunContext &ctx, int, int);
+void addCommand(StatementRecord &r, RunContext &ctx, int, int);
 
 // settings.cpp
 void settingsCommand(StatementRecord &r, RunContext &ctx, int, int);

@@ -67,6 +67,12 @@ void keepOpen(StatementRecord &, RunContext &, int, int)
     objects().refuseClose();
 }
 
+void addCommand(StatementRecord &r, RunContext &, int, int)
+{
+    const QStringList args = lookUpParticles(r, {QStringLiteral("で"), QStringLiteral("として")});
+    objects().addItem(r.target, r.object, args[0], args[1]);
+}
+
 void remove(StatementRecord &r, RunContext &, int, int)
 {
     if (objects().removeObject(r.object))

@@ -67,6 +67,12 @@ public:
     virtual QString containerName() { return QString(); }
     // The setting item マウスカーソル: the pointer over every window.
     virtual void setApplicationCursor(const QString &value) { (void)value; }
+    // 追加: adds [what] (raw text) to the object [destination] names, or
+    // the notification-area icon for a window.
+    virtual void addItem(const QString &destination, const QString &what, const QString &with, const QString &as)
+    {
+        (void)destination; (void)what; (void)with; (void)as;
+    }
     // Quietly: does [reference] name an object?
     virtual bool isObject(const QString &reference) { (void)reference; return false; }
     // Quietly: does [reference] (object, "の", property) name a property?

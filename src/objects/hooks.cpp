@@ -10,7 +10,10 @@
 #include "core/runtime.h"
 #include "core/values.h"
 #include "services/brackets.h"
+#include "services/items.h"
 #include "services/numbers.h"
+
+#include <QRegularExpression>
 
 #include <QApplication>
 #include <QComboBox>
@@ -169,6 +172,69 @@ void QtObjectHooks::setContainer(const QString &reference)
     reg.setCurrentContainer(id);
     if (rec->type == Type::Window)
         reg.setCurrentWindow(static_cast<ZemWindow *>(rec->widget()));
+}
+
+void QtObjectHooks::addItem(const QString &destination, const QString &what, const QString &with, const QString &as)
+{
+    (void)with;
+    (void)as;
+    Registry &reg = registry();
+    const QString place = destination.trimmed();
+    if (place == u"タスクトレイ" || place == u"通知領域") {
+        ZemWindow *w = reg.currentWindow();
+        if (!what.trimmed().isEmpty()) {
+            ObjectRecord *rec = reg.record(reg.findObject(what, false));
+            if (!rec || rec->type != Type::Window)
+                return;
+            w = static_cast<ZemWindow *>(rec->widget());
+        }
+        addTrayIcon(w);
+        return;
+    }
+    int end = 0;
+    const quint64 id = reg.findObject(place, true, &end);
+    ObjectRecord *rec = reg.record(id);
+    if (!rec || !rec->widget()) {
+        reportError(Err::NoObject, Icon::Information, destination);
+        return;
+    }
+    QString rest = end > 0 ? place.mid(end + 1).trimmed() : QString();
+    QStringList items;
+    bool lines = false;
+    if (what.endsWith(u"の一覧")) {
+        const QString list = evaluate(what.chopped(3));
+        lines = list.contains(u'\n');
+        items = lines ? list.split(QRegularExpression(QStringLiteral("\r?\n"))) : splitItems(list);
+        for (QString &item : items)
+            item = unescapeItem(item);
+    } else {
+        const QString value = evaluate(what);
+        lines = value.contains(u'\n');
+        items = lines ? value.split(QRegularExpression(QStringLiteral("\r?\n"))) : QStringList{value};
+    }
+    if (rest.endsWith(u"番目"))
+        rest.chop(2);
+    QWidget *w = rec->widget();
+    const int at = rest.isEmpty() ? -1 : int(toNumber(evaluate(rest)));
+    if (auto *list = qobject_cast<QListWidget *>(w)) {
+        if (at >= 0 && at <= list->count() && !lines)
+            list->insertItems(at, items);
+        else
+            list->addItems(items);
+        if (lines && list->count() > 0)
+            list->setCurrentRow(0);
+        return;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        if (at >= 0 && at <= combo->count() && !lines)
+            combo->insertItems(at, items);
+        else
+            combo->addItems(items);
+        if (lines && combo->count() > 0)
+            combo->setCurrentIndex(0);
+        return;
+    }
+    reportError(Err::Unknown, Icon::Warning, QStringLiteral("このオブジェクトには項目を追加できません。"));
 }
 
 QString QtObjectHooks::containerName()

@@ -16,6 +16,7 @@ public:
     bool removeObject(const QString &reference) override;
     bool isObject(const QString &reference) override;
     void setContainer(const QString &reference) override;
+    void addItem(const QString &destination, const QString &what, const QString &with, const QString &as) override;
     QString containerName() override;
     void setApplicationCursor(const QString &value) override;
     bool isProperty(const QString &reference) override;
