@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -326,9 +327,14 @@ bool Bridge::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove:
         return mouse(watched, static_cast<QMouseEvent *>(event), target, id);
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        // A key reaches the window itself only when no control has the focus.
+    case QEvent::KeyRelease: {
+        // A key a control ignores travels on to its parents; it counts once,
+        // where it was aimed (the window itself when no control has the focus).
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && watched != focus)
+            return false;
         return key(static_cast<QKeyEvent *>(event), id, t == QEvent::KeyPress);
+    }
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         if (rec->type != Type::Window && watched == rec->handle)
@@ -389,6 +395,11 @@ void on(Sender *sender, Signal signal, quint64 id, const QString &suffix, bool v
 EventRecord &eventRecord()
 {
     return rt().event;
+}
+
+int eventNesting()
+{
+    return g_nesting;
 }
 
 bool procedureExists(const QString &name)

@@ -18,6 +18,9 @@ EventRecord &eventRecord();
 // depth further events are dropped instead of exhausting the stack.
 constexpr int kMaxEventNesting = 64;
 
+// How many event procedures run now, one inside the other.
+int eventNesting();
+
 bool procedureExists(const QString &name);
 // Runs procedure [name] for the event of [object], saving and restoring the
 // executor's state around it. False when there is no such procedure.

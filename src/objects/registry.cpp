@@ -48,6 +48,7 @@ void Registry::reset()
         m_main = nullptr;
     }
     m_objects.clear();
+    m_dead.clear();
     m_ids.clear();
     m_globals.clear();
     m_current = nullptr;
@@ -63,9 +64,9 @@ void Registry::reset()
 ObjectRecord *Registry::record(quint64 id)
 {
     auto it = m_objects.find(id);
-    if (it == m_objects.end() || !it->handle)
+    if (it == m_objects.end() || !it->second.handle)
         return nullptr;
-    return &*it;
+    return &it->second;
 }
 
 ObjectRecord *Registry::recordOf(const QObject *object)
@@ -88,25 +89,30 @@ ObjectRecord *Registry::owningRecord(const QObject *object)
 
 quint64 Registry::add(ObjectRecord rec)
 {
+    if (eventNesting() == 0) {
+        for (quint64 dead : m_dead)
+            m_objects.erase(dead);
+        m_dead.clear();
+    }
     rec.id = m_nextId++;
     m_ids.insert(rec.handle.data(), rec.id);
     const quint64 id = rec.id;
-    m_objects.insert(id, std::move(rec));
+    m_objects.emplace(id, std::move(rec));
     return id;
 }
 
 void Registry::forget(quint64 id)
 {
-    auto it = m_objects.find(id);
-    if (it == m_objects.end())
+    auto found = m_objects.find(id);
+    if (found == m_objects.end() || !found->second.handle)
         return;
-    m_ids.remove(it->handle.data());
-    if (it->window) {
-        it->window->anchors.remove(id);
-        const QString name = it->window->aliases.take(id);
-        for (auto n = it->window->names.begin(); n != it->window->names.end();)
-            n = n.value() == id ? it->window->names.erase(n) : std::next(n);
-        (void)name;
+    ObjectRecord &rec = found->second;
+    m_ids.remove(rec.handle.data());
+    if (ZemWindow *w = rec.window) {
+        w->anchors.remove(id);
+        w->aliases.remove(id);
+        for (auto n = w->names.begin(); n != w->names.end();)
+            n = n.value() == id ? w->names.erase(n) : std::next(n);
     }
     if (m_sore == id)
         m_sore = 0;
@@ -116,7 +122,10 @@ void Registry::forget(quint64 id)
         rt().thisObject = 0;
     if (rt().keptThis == id)
         rt().keptThis = 0;
-    m_objects.erase(it);
+    // A handler up the stack may still hold the record: it reads as gone
+    // until no event runs.
+    rec.handle = nullptr;
+    m_dead.push_back(id);
 }
 
 ZemWindow *Registry::mainWindow()
@@ -174,7 +183,7 @@ void Registry::unregisterGlobal(const QString &name)
 QList<ZemWindow *> Registry::programWindows() const
 {
     QList<ZemWindow *> list;
-    for (const ObjectRecord &rec : m_objects)
+    for (const auto &[id, rec] : m_objects)
         if (rec.type == Type::Window && rec.handle && rec.handle != m_main.data())
             list << static_cast<ZemWindow *>(rec.handle.data());
     return list;
@@ -204,7 +213,8 @@ quint64 Registry::findInWindow(ZemWindow *window, const QString &name) const
     if (!window)
         return 0;
     const quint64 id = window->names.value(foldKey(name), 0);
-    return m_objects.contains(id) && m_objects.value(id).handle ? id : 0;
+    auto it = m_objects.find(id);
+    return it != m_objects.end() && it->second.handle ? id : 0;
 }
 
 QString Registry::objectName(quint64 id)
@@ -600,9 +610,9 @@ void Registry::windowClosed(ZemWindow *window)
         m_windowCount -= 1;
     }
     QList<quint64> gone;
-    for (const ObjectRecord &rec : m_objects)
-        if (rec.window == window || rec.handle == window)
-            gone << rec.id;
+    for (const auto &[id, rec] : m_objects)
+        if (rec.handle && (rec.window == window || rec.handle == window))
+            gone << id;
     for (quint64 id : gone)
         forget(id);
     if (m_current == window)

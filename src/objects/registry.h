@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 namespace zem::objects {
 
@@ -98,7 +100,10 @@ private:
     QObject *createHandle(Type type, ZemWindow *window, QWidget *container);
     QString normalisedNumber(const QString &numberText, bool timer);
 
-    QHash<quint64, ObjectRecord> m_objects;
+    // Node-based: a record stays where it is while other objects come and go
+    // (an event procedure may make objects while a handler holds one).
+    std::unordered_map<quint64, ObjectRecord> m_objects;
+    std::vector<quint64> m_dead; // forgotten, erased when no handler can hold them
     QHash<const QObject *, quint64> m_ids;
     QHash<QString, QPointer<ZemWindow>> m_globals; // folded name -> window
     QPointer<ZemWindow> m_main;
