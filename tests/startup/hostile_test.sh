@@ -76,5 +76,14 @@ expect "doubling through another variable" 1 "" "値が大きすぎるため" "$
 printf '甲\n手順は　甲\n  乙\n終わり\n手順は　乙\n  甲\n  甲\n終わり\n' > "$work/mutual.zem"
 expect "mutual recursion" 1 "" "手順の呼び出しが深すぎる" "$work/mutual.zem"
 
+# Objects: 20,000 controls made and removed, a name of 10,000 "の", a timer
+# whose procedure makes and destroys objects and closes its own window.
+printf 'ウィンドウ１を作る\nＩに１から２００００まで繰り返す\n  ボタンＩを作る\n  ボタンＩを消す\n繰り返し終わり\n「作った」を表示\n' > "$work/many_objects.zem"
+expect "20,000 controls" 0 "作った" "" "$work/many_objects.zem"
+{ printf 'ウィンドウ１を作る\nボタン１を作る\nＡは、ボタン１'; repeat 'の内容' 10000; printf '\n「後」を表示\n'; } > "$work/object_chain.zem"
+expect "10,000 の on an object" "0 1" "後" "" "$work/object_chain.zem"
+printf 'ウィンドウ１を作る\nタイマー１を作る\nタイマー１の間隔は、１\n待機\n手順は　タイマー１が時間になった\n  ボタン１を作る\n  ボタン１を消す\n  回数は、回数＋１\n  もし 回数が ２０なら、ウィンドウ１を閉じる\n終わり\n' > "$work/timer_close.zem"
+expect "timer closes its window" 0 "" "" "$work/timer_close.zem"
+
 [ "$failures" -eq 0 ] && echo "all hostile programs handled"
 exit "$failures"
