@@ -486,6 +486,8 @@ quint64 Registry::findObject(const QString &rawText, bool quiet, int *end)
         return 0;
     }
     const QString text = rawText.trimmed();
+    // Positions handed back count in the text as the caller wrote it.
+    const int lead = int(rawText.indexOf(text.isEmpty() ? QString() : text.left(1)));
     auto soreOrMessage = [&]() -> quint64 {
         if (record(m_sore))
             return m_sore;
@@ -512,7 +514,7 @@ quint64 Registry::findObject(const QString &rawText, bool quiet, int *end)
         if (isSpecialWord(head, u"それ", u"そ") || isSpecialWord(head, u"これ", u"こ")) {
             found = isSpecialWord(head, u"それ", u"そ") ? soreOrMessage() : koreOrMessage();
             if (end)
-                *end = p;
+                *end = lead + p;
         } else {
             const QString firstHead = head;
             while (p >= 0) {
@@ -538,7 +540,7 @@ quint64 Registry::findObject(const QString &rawText, bool quiet, int *end)
                                 m_sore = w->id();
                                 found = inner;
                                 if (end)
-                                    *end = q >= 0 ? q : 0;
+                                    *end = q >= 0 ? lead + q : 0;
                                 break;
                             }
                             if (q < 0)
@@ -548,14 +550,14 @@ quint64 Registry::findObject(const QString &rawText, bool quiet, int *end)
                         if (!found) {
                             found = id;
                             if (end)
-                                *end = p;
+                                *end = lead + p;
                             if (global && !w->isMain())
                                 m_current = w;
                         }
                     } else {
                         found = id;
                         if (end)
-                            *end = p;
+                            *end = lead + p;
                     }
                     break;
                 }

@@ -204,6 +204,13 @@ void ZemWindow::resizeEvent(QResizeEvent *event)
     }
 }
 
+void ZemWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Anchors set while the window was hidden take effect now.
+    applyAnchors();
+}
+
 void ZemWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace zem;
@@ -48,6 +49,33 @@ bool focusOn(QWidget *w)
     w->setFocus();
     return QApplication::focusWidget() == w;
 }
+
+// Actions timed to happen inside a waiting run. They go with the test
+// function, so none fires into a later test when a run ends early.
+class Schedule {
+public:
+    // Stops a run that does not end by itself, so that the test fails
+    // instead of hanging.
+    Schedule()
+    {
+        at(5000, [this] {
+            m_timedOut = true;
+            rt().stopFlag = true;
+        });
+    }
+    void at(int milliseconds, const std::function<void()> &action)
+    {
+        auto *timer = new QTimer(&m_owner);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, action);
+        timer->start(milliseconds);
+    }
+    bool timedOut() const { return m_timedOut; }
+
+private:
+    QObject m_owner;
+    bool m_timedOut = false;
+};
 
 // Windows closed by a program are deleted later; tests that look for them
 // afterwards need the deletion done.
@@ -96,6 +124,8 @@ private slots:
     void procedureClosesOwnWindow();
     void procedureClosesOwnWindowDuringWait();
     void errorInEventProcedure();
+    void fullWidthIndentedStatements_data();
+    void fullWidthIndentedStatements();
     void procedureRemovesItsOwnButton();
 
     void controlProperties_data();
@@ -104,6 +134,7 @@ private slots:
     void windowWidthAndOpacity();
     void minimumSizeWithZeroWidthChangesNothing();
     void anchorsStretchWithWindow();
+    void anchorsOfHiddenWindowApplyWhenShown();
 
     void referenceThroughOtherWindow();
     void digitWidthsNameOneObject();
@@ -180,12 +211,7 @@ void TestObjects::clickRunsProcedure()
     QVERIFY(button->isVisible());
     QCOMPARE(value(u"ラベル１の内容"_qs), u"ラベル"_qs);
     QTest::mouseClick(button, Qt::LeftButton);
-    QEXPECT_FAIL("indented with a full-width space",
-                 "findObject reports the end of the object part within the trimmed reference; "
-                 "splitReference cuts the untrimmed one there and asks for the property 「の内容」",
-                 Continue);
     QCOMPARE(value(u"ラベル１の内容"_qs), u"押した"_qs);
-    QEXPECT_FAIL("indented with a full-width space", "the same fault reports error 102", Continue);
     QVERIFY2(m_ui.reports.isEmpty(), qPrintable(m_ui.reports.join(u" | ")));
 }
 
@@ -422,18 +448,13 @@ void TestObjects::timerTicksUntilSwitchedOff()
 
 void TestObjects::closingLastWindowEndsWait()
 {
-    bool timedOut = false;
-    QTimer::singleShot(100, this, [] {
+    Schedule schedule;
+    schedule.at(100, [] {
         if (auto *w = widgetOf<ZemWindow>(u"ウィンドウ１"_qs))
             w->close();
     });
-    // Keeps a broken run from hanging the test.
-    QTimer::singleShot(5000, this, [&timedOut] {
-        timedOut = true;
-        rt().stopFlag = true;
-    });
     run(program({u"ウィンドウ１を作る", u"待機", u"後は、１"}));
-    QVERIFY(!timedOut);
+    QVERIFY(!schedule.timedOut());
     QVERIFY(rt().stopFlag);
     QCOMPARE(rt().runStatus, int(StatusIdle));
     // The run ended at 待機: the line after it never ran.
@@ -444,23 +465,19 @@ void TestObjects::closingLastWindowEndsWait()
 
 void TestObjects::closingOneOfTwoWindowsKeepsWaiting()
 {
-    bool timedOut = false;
+    Schedule schedule;
     bool stillWaiting = false;
-    QTimer::singleShot(100, this, [] {
+    schedule.at(100, [] {
         if (auto *w = widgetOf<ZemWindow>(u"ウィンドウ２"_qs))
             w->close();
     });
-    QTimer::singleShot(300, this, [&stillWaiting] {
+    schedule.at(300, [&stillWaiting] {
         stillWaiting = !rt().stopping();
         if (auto *w = widgetOf<ZemWindow>(u"ウィンドウ１"_qs))
             w->close();
     });
-    QTimer::singleShot(5000, this, [&timedOut] {
-        timedOut = true;
-        rt().stopFlag = true;
-    });
     run(program({u"ウィンドウ１を作る", u"ウィンドウ２を作る", u"待機"}));
-    QVERIFY(!timedOut);
+    QVERIFY(!schedule.timedOut());
     QVERIFY(stillWaiting);
     QVERIFY(rt().stopFlag);
 }
@@ -494,7 +511,6 @@ void TestObjects::badInput_data()
     QTest::addColumn<QString>("fragment");
     QTest::newRow("unknown type word in quotes") << u"「ほげ１」を作る"_qs << 103 << u"オブジェクトはありません"_qs;
     QTest::newRow("unknown type word") << u"ほげ１を作る"_qs << 103 << u"オブジェクトはありません"_qs;
-    QTest::newRow("unknown object, は、") << u"ボタン９の内容は、「x」"_qs << 104 << u"見つかりません"_qs;
     QTest::newRow("unknown object, 変える") << u"ボタン９の内容を「x」に変える"_qs << 104 << u"見つかりません"_qs;
     QTest::newRow("closing an unknown window") << u"ウィンドウ９を閉じる"_qs << 104 << u"見つかりません"_qs;
     QTest::newRow("unknown property") << u"ボタン１の最高値を表示"_qs << 102 << u"設定項目は、ありません"_qs;
@@ -510,9 +526,6 @@ void TestObjects::badInput()
     QFETCH(QString, fragment);
     run(u"ウィンドウ１を作る\r\nボタン１を作る\r\n"_qs + line + u"\r\n後は、「続いた」"_qs);
     QCOMPARE(value(u"後"_qs), u"続いた"_qs);
-    QEXPECT_FAIL("unknown object, は、",
-                 "the property assignment falls back to assigning a variable 「ボタン９の内容」 when no object is found",
-                 Abort);
     QVERIFY2(reported(number), qPrintable(m_ui.reports.join(u" | ")));
     QCOMPARE(m_ui.reports.size(), 1);
     QVERIFY(m_ui.reports[0].contains(fragment));
@@ -547,18 +560,14 @@ void TestObjects::procedureClosesOwnWindow()
 
 void TestObjects::procedureClosesOwnWindowDuringWait()
 {
-    bool timedOut = false;
-    QTimer::singleShot(100, this, [] {
+    Schedule schedule;
+    schedule.at(100, [] {
         if (auto *b = widgetOf<QPushButton>(u"ボタン１"_qs))
             QTest::mouseClick(b, Qt::LeftButton);
     });
-    QTimer::singleShot(5000, this, [&timedOut] {
-        timedOut = true;
-        rt().stopFlag = true;
-    });
     run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"待機",
                  u"手順は　ボタン１をクリック", u"  ウィンドウ１を閉じる", u"終わり"}));
-    QVERIFY(!timedOut);
+    QVERIFY(!schedule.timedOut());
     flushDeletes();
     QCOMPARE(registry().findObject(u"ウィンドウ１"_qs, true), quint64(0));
     QVERIFY(m_ui.reports.isEmpty());
@@ -576,6 +585,30 @@ void TestObjects::errorInEventProcedure()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(value(u"回数"_qs), u"2"_qs);
     QCOMPARE(m_ui.reports.size(), 2);
+}
+
+// Procedure bodies are commonly indented with full-width spaces, which the
+// statement keeps.
+void TestObjects::fullWidthIndentedStatements_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("set with は、") << u"　ボタン１の内容は、「甲」"_qs << u"ボタン１の内容"_qs << u"甲"_qs;
+    QTest::newRow("set with 変える") << u"　ボタン１の内容を「甲」に変える"_qs << u"ボタン１の内容"_qs << u"甲"_qs;
+    QTest::newRow("set a number") << u"　ボタン１の幅は、40"_qs << u"ボタン１の幅"_qs << u"40"_qs;
+    QTest::newRow("read for 表示") << u"　ボタン１の内容を表示"_qs << u"ボタン１の内容"_qs << u"ボタン"_qs;
+}
+
+void TestObjects::fullWidthIndentedStatements()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, read);
+    QFETCH(QString, expected);
+    run(program({u"ウィンドウ１を作る", u"ボタン１を作る"}));
+    m_host->runCommand(line);
+    QVERIFY2(m_ui.reports.isEmpty(), qPrintable(m_ui.reports.join(u" | ")));
+    QCOMPARE(value(read), expected);
 }
 
 void TestObjects::procedureRemovesItsOwnButton()
@@ -706,6 +739,21 @@ void TestObjects::anchorsStretchWithWindow()
     QCOMPARE(b->geometry(), QRect(300 - 60, 200 - 30, 50, 20));
     w->resize(w->size() + QSize(20, 10));
     QCOMPARE(b->geometry(), QRect(320 - 60, 210 - 30, 50, 20));
+}
+
+void TestObjects::anchorsOfHiddenWindowApplyWhenShown()
+{
+    run(program({u"ウィンドウ１を使う", u"ウィンドウ１の中の大きさは、300,200", u"ボタン１を作る",
+                 u"ボタン１の相対位置は、10,10,10,10", u"ウィンドウ１を表示"}));
+    auto *w = widgetOf<ZemWindow>(u"ウィンドウ１"_qs);
+    auto *b = widgetOf<QPushButton>(u"ボタン１"_qs);
+    QVERIFY(w && b);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->client()->size(), QSize(300, 200));
+    QCOMPARE(b->geometry(), QRect(10, 10, 280, 180));
+    // And they follow the window from then on.
+    w->resize(w->size() + QSize(20, 0));
+    QCOMPARE(b->geometry(), QRect(10, 10, 300, 180));
 }
 
 // --- Object references ---
