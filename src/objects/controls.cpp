@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,7 +36,7 @@ void restartTimer(QTimer *timer)
 
 } // namespace
 
-PictureWidget::PictureWidget(QWidget *parent) : QWidget(parent)
+PictureWidget::PictureWidget(QWidget *parent) : QFrame(parent)
 {
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -127,7 +128,7 @@ QWidget *makeControlWidget(Type type, QWidget *container)
         break;
     }
     case Type::Check:
-        w = new QCheckBox(QStringLiteral("チェック"), container);
+        w = new CheckWidget(QStringLiteral("チェック"), container);
         break;
     case Type::Option:
         w = new QRadioButton(QStringLiteral("オプション"), container);
@@ -150,12 +151,18 @@ QWidget *makeControlWidget(Type type, QWidget *container)
         w = line;
         break;
     }
-    case Type::DirList:
-        w = new QListWidget(container);
+    case Type::DirList: {
+        auto *list = new QListWidget(container);
+        list->addItems(QDir::current().entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+        w = list;
         break;
-    case Type::DriveList:
-        w = new QComboBox(container);
+    }
+    case Type::DriveList: {
+        auto *combo = new QComboBox(container);
+        fillDriveList(combo);
+        w = combo;
         break;
+    }
     case Type::Turtle:
         w = new QLabel(container);
         break;

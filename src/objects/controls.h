@@ -3,10 +3,13 @@
 // that differ per widget class (caption or text, colours).
 #include "objecttypes.h"
 
+#include <QCheckBox>
 #include <QColor>
+#include <QFrame>
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
 class QTimer;
 
 namespace zem::objects {
@@ -29,6 +32,8 @@ void setForeground(QWidget *w, const QColor &c);
 QColor background(QWidget *w);
 void setBackground(QWidget *w, const QColor &c);
 void copyBackground(QWidget *from, QWidget *to);
+// The drive list's entries: the mounted file systems.
+void fillDriveList(QComboBox *combo);
 
 // A shape: draws its outline and fill.
 class ShapeWidget : public QWidget {
@@ -47,10 +52,25 @@ protected:
 };
 
 // A picture box: a plain surface with a picture and a white background.
-class PictureWidget : public QWidget {
+class PictureWidget : public QFrame {
     Q_OBJECT
 public:
     explicit PictureWidget(QWidget *parent);
+};
+
+// A check box that a program can keep from changing its own state on a click.
+class CheckWidget : public QCheckBox {
+    Q_OBJECT
+public:
+    using QCheckBox::QCheckBox;
+    bool autoToggle = true;
+
+protected:
+    void nextCheckState() override
+    {
+        if (autoToggle)
+            QCheckBox::nextCheckState();
+    }
 };
 
 } // namespace zem::objects

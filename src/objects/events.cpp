@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
@@ -225,11 +226,26 @@ bool Bridge::mouse(QObject *watched, QMouseEvent *e, QPointer<QWidget> target, q
     return consumesMouse(type);
 }
 
+// The button of [window] marked to answer Enter (zemDefault) or Esc (zemCancel).
+QPushButton *markedButton(ZemWindow *window, const char *mark)
+{
+    if (!window)
+        return nullptr;
+    for (QPushButton *b : window->client()->findChildren<QPushButton *>())
+        if (b->property(mark).toBool() && b->isVisible() && b->isEnabled())
+            return b;
+    return nullptr;
+}
+
 bool Bridge::key(QKeyEvent *e, quint64 id, bool press)
 {
     Registry &reg = registry();
     ObjectRecord *rec = reg.record(id);
     EventRecord &er = eventRecord();
+    // Ctrl+C, V, X and Z swallowed where the program asked for it.
+    if (rec->settings.value(QStringLiteral("制御操作無効")).toInt() != 0 && e->modifiers() == Qt::ControlModifier
+        && (e->key() == Qt::Key_C || e->key() == Qt::Key_V || e->key() == Qt::Key_X || e->key() == Qt::Key_Z))
+        return true;
     const int code = keyCodeFromQt(e->key(), e->modifiers());
     const int shift = shiftBits(e->modifiers());
     const QString name = keyName(code, shift);
@@ -248,6 +264,16 @@ bool Bridge::key(QKeyEvent *e, quint64 id, bool press)
         // The program replaced the key; 0 swallows it.
         er.keyCode = -1;
         return true;
+    }
+    if (press && windowGuard && (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        const bool inMultiLine = (rec = reg.record(id)) && rec->type == Type::MultiText;
+        QPushButton *b = e->key() == Qt::Key_Escape ? markedButton(windowGuard, "zemCancel")
+                         : inMultiLine               ? nullptr
+                                                     : markedButton(windowGuard, "zemDefault");
+        if (b) {
+            b->click();
+            return true;
+        }
     }
     if (!press || e->text().isEmpty() || !windowGuard)
         return false;

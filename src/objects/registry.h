@@ -36,6 +36,8 @@ struct ObjectRecord {
     int dock = 0;
     int transparentColor = -1;
     bool timerRunning = false; // its event procedure runs now
+    // Settings kept for later use (drawing settings, marks such as OffKeyCtrl).
+    QHash<QString, QString> settings;
     QWidget *widget() const { return qobject_cast<QWidget *>(handle.data()); }
 };
 
