@@ -39,6 +39,30 @@ void closeCommand(StatementRecord &r, RunContext &ctx, int, int);
 void keepOpen(StatementRecord &r, RunContext &ctx, int, int);
 void remove(StatementRecord &r, RunContext &ctx, int, int);
 void addCommand(StatementRecord &r, RunContext &ctx, int, int);
+void insert(StatementRecord &r, RunContext &ctx, int, int);
+void clear(StatementRecord &r, RunContext &ctx, int, int);
+void paste(StatementRecord &r, RunContext &ctx, int, int);
+void cut(StatementRecord &r, RunContext &ctx, int, int);
+void selectAll(StatementRecord &r, RunContext &ctx, int, int);
+void focus(StatementRecord &r, RunContext &ctx, int, int);
+void toFront(StatementRecord &r, RunContext &ctx, int, int);
+void toBack(StatementRecord &r, RunContext &ctx, int, int);
+void inFront(StatementRecord &r, RunContext &ctx, int, int);
+void startMove(StatementRecord &r, RunContext &ctx, int, int);
+void editLabel(StatementRecord &r, RunContext &ctx, int, int);
+void sendKeys(StatementRecord &r, RunContext &ctx, int, int);
+void typeKeys(StatementRecord &r, RunContext &ctx, int, int);
+void activate(StatementRecord &r, RunContext &ctx, int, int);
+void report(StatementRecord &r, RunContext &ctx, int, int);
+
+// dictionarycommands.cpp
+void saveToDictionary(StatementRecord &r, RunContext &ctx, int, int);
+
+// searchcommands.cpp
+void sortCommand(StatementRecord &r, RunContext &ctx, int, int);
+void searchCommand(StatementRecord &r, RunContext &ctx, int, int);
+void patternSearch(StatementRecord &r, RunContext &ctx, int, int);
+void patternSubmatch(StatementRecord &r, RunContext &ctx, int, int);
 
 // settings.cpp
 void settingsCommand(StatementRecord &r, RunContext &ctx, int, int);

@@ -2,11 +2,13 @@
 #include "handlers.h"
 
 #include "core/errors.h"
+#include "core/eventpump.h"
 #include "core/executor.h"
 #include "core/runtime.h"
 #include "core/ui.h"
 #include "core/values.h"
 #include "services/numbers.h"
+#include "services/random.h"
 
 namespace zem::commands {
 
@@ -96,6 +98,155 @@ void remove(StatementRecord &r, RunContext &, int, int)
             text.remove(qsizetype(p) - 1, count);
     }
     assign(r.object, text);
+}
+
+} // namespace zem::commands
+
+namespace zem::commands {
+
+void insert(StatementRecord &r, RunContext &, int, int)
+{
+    const QString how = lookUpParticles(r, {QStringLiteral("して")}).value(0);
+    QString text = evaluate(r.object);
+    if (how.trimmed() == u"改行")
+        text += QStringLiteral("\r\n");
+    if (Entry *variable = findVariable(r.target)) {
+        assign(r.target, variable->value + text);
+        return;
+    }
+    if (!objects().insertText(r.target, text))
+        reportMessage(QStringLiteral("「%1」が見つかりません。\n変数またはオブジェクトを指定してください。"), 40, Icon::Information, r.target);
+}
+
+void clear(StatementRecord &r, RunContext &, int, int)
+{
+    const QString what = r.object.trimmed();
+    if (what.isEmpty())
+        return; // the drawing target is cleared by the drawing commands
+    if (what == u"乱数") {
+        const QString seed = lookUpParticles(r, {QStringLiteral("で")}).value(0);
+        seedRandom(evaluateNumber(seed));
+        return;
+    }
+    if (what == u"オブジェクト") {
+        objects().clearControls();
+        return;
+    }
+    if (what == u"エラー") {
+        ErrorRecord &e = rt().error;
+        e.message.clear();
+        e.number = 0;
+        e.word.clear();
+        e.line = 0;
+        return;
+    }
+    objects().clearObject(r.object);
+}
+
+namespace {
+void edit(const QString &reference, ObjectHooks::Edit kind)
+{
+    objects().editObject(reference, kind);
+}
+} // namespace
+
+void paste(StatementRecord &r, RunContext &, int, int)
+{
+    edit(r.target.isEmpty() ? r.object : r.target, ObjectHooks::Edit::Paste);
+}
+
+void cut(StatementRecord &r, RunContext &, int, int)
+{
+    edit(r.object, ObjectHooks::Edit::Cut);
+}
+
+void selectAll(StatementRecord &r, RunContext &, int, int)
+{
+    edit(r.object, ObjectHooks::Edit::SelectAll);
+}
+
+void focus(StatementRecord &r, RunContext &, int, int)
+{
+    objects().focusObject(r.target.isEmpty() ? r.object : r.target);
+}
+
+void toFront(StatementRecord &r, RunContext &, int, int)
+{
+    objects().stackObject(r.object, true);
+}
+
+void toBack(StatementRecord &r, RunContext &, int, int)
+{
+    objects().stackObject(r.object, false);
+}
+
+void inFront(StatementRecord &r, RunContext &, int, int)
+{
+    const QString where = r.target.trimmed();
+    if (where == u"常")
+        objects().keepWindowInFront(r.object, true);
+    else if (where == u"常に手前")
+        objects().keepWindowInFront(r.object, false);
+}
+
+void startMove(StatementRecord &r, RunContext &, int, int)
+{
+    objects().startWindowMove(r.object);
+}
+
+void editLabel(StatementRecord &r, RunContext &, int, int)
+{
+    const QString reference = evaluate(r.object);
+    if (!objects().findObject(reference, false))
+        return;
+    objects().editLabel(reference);
+}
+
+namespace {
+// Keys go to the windows of this run time; another program's window cannot
+// be reached, and asking for one is refused after the safety check.
+void keys(StatementRecord &r, bool typed)
+{
+    const QString text = evaluate(r.object);
+    QString application;
+    if (!r.target.isEmpty()) {
+        application = evaluate(r.target);
+        pumpEvents();
+    }
+    if (objects().sendKeys(text, application, typed)) {
+        pumpEvents();
+        return;
+    }
+    if (!safetyCheck(2))
+        return;
+    reportMessage(application + QStringLiteral("というソフトは見つかりません。"), 90, Icon::Critical);
+}
+} // namespace
+
+void sendKeys(StatementRecord &r, RunContext &, int, int)
+{
+    keys(r, false);
+}
+
+void typeKeys(StatementRecord &r, RunContext &, int, int)
+{
+    keys(r, true);
+}
+
+void activate(StatementRecord &r, RunContext &, int, int)
+{
+    if (!safetyCheck(2))
+        return;
+    const QString title = evaluate(r.object);
+    if (!objects().activateWindowTitled(title))
+        reportMessage(title + QStringLiteral("というソフトは見つかりません。"), 90, Icon::Critical);
+}
+
+void report(StatementRecord &r, RunContext &, int, int)
+{
+    // Values go to an editor driving the run time; without one they are only
+    // evaluated (their side effects happen).
+    (void)splitArguments(r.object, true);
 }
 
 } // namespace zem::commands

@@ -2,6 +2,8 @@
 
 #include "arguments.h"
 #include "errors.h"
+#include "executor.h"
+#include "runtime.h"
 #include "services/colors.h"
 #include "services/numbers.h"
 #include "values.h"
@@ -35,6 +37,22 @@ QStringList selectItems(const QString &table, const QString &columnText)
     if (!column)
         return {};
     return columnItems(table, *column);
+}
+
+void notifyProgress(qint64 done, qint64 total)
+{
+    static int lastPercent = -1;
+    Runtime &r = rt();
+    if (total == 0 || !r.progressOn || r.progressProcedure.isEmpty())
+        return;
+    // Whole numbers: 29 of 100 is 29 percent, not 28.999...
+    const int percent = int(done * 100 / total);
+    if (percent == lastPercent)
+        return;
+    lastPercent = percent;
+    const QString argument =
+        QString::number(percent) + u',' + QString::number(done) + u',' + QString::number(total);
+    callUserProcedure(r.progressProcedure, argument, CallForm::Function, nullptr);
 }
 
 int32_t colorFromText(const QString &text)

@@ -23,6 +23,11 @@ QStringList columnItems(const QString &table, int column);
 // by toNumber (overflow signalled, giving no items).
 QStringList selectItems(const QString &table, const QString &columnText);
 
+// Calls the progress procedure (setting item 処理状況) in function form with
+// "percent,done,total" when the whole percentage differs from the last one
+// sent, by any caller; nothing when [total] is 0 or no procedure is set.
+void notifyProgress(qint64 done, qint64 total);
+
 // The colour [text] names after evaluation (services/colors.h); a "#" number
 // beyond 32 bits signals overflow and gives 0.
 int32_t colorFromText(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "arithmetic.h"
 #include "services/keys.h"
+#include "services/random.h"
 
 namespace zem {
 
@@ -90,6 +91,7 @@ void resetRunState()
     r.runStatus = StatusRunning;
     r.sore.clear();
     r.thisObject = r.keptThis = 0;
+    seedRandomFromClock();
     r.context.files.clear();
     r.context.files.push_back(std::make_unique<FileRecord>());
 }

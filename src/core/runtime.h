@@ -80,6 +80,11 @@ struct Runtime {
     QString commandLine;
     bool safetyBypass = false;
     QString title = QStringLiteral("Kanvo");
+    // Where a packaged program's files were unpacked (with a trailing
+    // separator); empty otherwise.
+    QString materialFolder;
+    // Set by a host that wants 起動中 to answer "1".
+    bool runningFlag = false;
     bool consoleMode = false;
     bool allowPower = false;     // run-time option: power commands act
     bool downloadAbort = false;  // 中止 ダウンロード

@@ -2,7 +2,10 @@
 // What the language core needs from the platform: message boxes, questions,
 // the open dialog and object access. The widget side and the console mode
 // each implement it.
+#include <QPoint>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -73,6 +76,54 @@ public:
     {
         (void)destination; (void)what; (void)with; (void)as;
     }
+    // 挿入 into an object: false when [reference] names none.
+    virtual bool insertText(const QString &reference, const QString &text) { (void)reference; (void)text; return false; }
+    // クリア of an object (text, items, picture): false when there is none.
+    virtual bool clearObject(const QString &reference) { (void)reference; return false; }
+    // クリア オブジェクト: every control of the current window goes.
+    virtual void clearControls() {}
+    enum class Edit { Paste, Cut, Copy, SelectAll };
+    // Edit operations on a text box or combo; false when [reference] names
+    // no object (error 106 is reported here for other objects).
+    virtual bool editObject(const QString &reference, Edit edit) { (void)reference; (void)edit; return false; }
+    // Puts [text] on the clipboard.
+    virtual void setClipboardText(const QString &text) { (void)text; }
+    virtual void focusObject(const QString &reference) { (void)reference; }
+    virtual void stackObject(const QString &reference, bool front) { (void)reference; (void)front; }
+    virtual void keepWindowInFront(const QString &reference, bool on) { (void)reference; (void)on; }
+    virtual void startWindowMove(const QString &reference) { (void)reference; }
+    // 編集: starts editing a label of a list or tree view.
+    virtual void editLabel(const QString &reference) { (void)reference; }
+    // Keys for a window of this run time ([application] its title, or empty
+    // for the active one); false when no such window exists.
+    virtual bool sendKeys(const QString &keys, const QString &application, bool typed)
+    {
+        (void)keys; (void)application; (void)typed;
+        return false;
+    }
+    virtual bool activateWindowTitled(const QString &title) { (void)title; return false; }
+    // The desktop as the information functions see it; empty or 0 where
+    // there is none (the language core alone).
+    virtual QString clipboardText() { return QString(); }
+    virtual QSize screenSize() { return QSize(); }
+    virtual QPoint cursorPosition() { return QPoint(); }
+    // Is virtual key [code] down now (16 shift, 17 control, 18 alt)? Only
+    // keys that reached this run time's windows count.
+    virtual bool keyDown(int code) { (void)code; return false; }
+    // The pointer number the setting item マウスカーソル last set.
+    virtual int applicationCursor() { return 0; }
+    virtual QStringList fontFamilies() { return {}; }
+    struct TopWindow {
+        quint64 handle = 0;
+        QString className;
+        QString caption;
+        bool visible = false;
+        bool owned = false;
+    };
+    // This run time's own top-level windows, oldest first: programs never
+    // see other applications' windows.
+    virtual std::vector<TopWindow> topLevelWindows() { return {}; }
+    virtual QString activeWindowCaption() { return QString(); }
     // Quietly: does [reference] name an object?
     virtual bool isObject(const QString &reference) { (void)reference; return false; }
     // Quietly: does [reference] (object, "の", property) name a property?

@@ -14,7 +14,71 @@ QString lineBreak(const QString &args, const Entry &entry);
 QString tab(const QString &args, const Entry &entry);
 
 // textfunctions.cpp
+QString textLeft(const QString &args, const Entry &entry);
+QString textRight(const QString &args, const Entry &entry);
+QString textMiddle(const QString &args, const Entry &entry);
+QString dropFromRight(const QString &args, const Entry &entry);
+QString oneLine(const QString &args, const Entry &entry);
+QString cutOut(const QString &args, const Entry &entry);
+QString takeOut(const QString &args, const Entry &entry);
+QString replaceText(const QString &args, const Entry &entry);
+QString removeText(const QString &args, const Entry &entry);
+QString trimSpaces(const QString &args, const Entry &entry);
+QString trimLeftSpaces(const QString &args, const Entry &entry);
+QString trimRightSpaces(const QString &args, const Entry &entry);
+QString asciiCode(const QString &args, const Entry &entry);
+QString asciiCharacter(const QString &args, const Entry &entry);
+QString unicodeNumber(const QString &args, const Entry &entry);
+QString unicodeCharacter(const QString &args, const Entry &entry);
+QString upperCase(const QString &args, const Entry &entry);
+QString lowerCase(const QString &args, const Entry &entry);
+QString fullWidth(const QString &args, const Entry &entry);
+QString halfWidth(const QString &args, const Entry &entry);
+QString hiragana(const QString &args, const Entry &entry);
+QString katakana(const QString &args, const Entry &entry);
+QString furigana(const QString &args, const Entry &entry);
+QString repeatText(const QString &args, const Entry &entry);
+QString spaces(const QString &args, const Entry &entry);
+QString compareText(const QString &args, const Entry &entry);
+QString occurrences(const QString &args, const Entry &entry);
+QString lineCount(const QString &args, const Entry &entry);
 QString characterCount(const QString &args, const Entry &entry);
+QString byteCount(const QString &args, const Entry &entry);
+QString findText(const QString &args, const Entry &entry);
+QString findFromRight(const QString &args, const Entry &entry);
+QString findAll(const QString &args, const Entry &entry);
+QString patternReplace(const QString &args, const Entry &entry);
+QString patternExtract(const QString &args, const Entry &entry);
+
+// formatfunctions.cpp
+QString formatPattern(const QString &args, const Entry &entry);
+QString percentText(const QString &args, const Entry &entry);
+QString currencyText(const QString &args, const Entry &entry);
+
+// listfunctions.cpp
+QString splitText(const QString &args, const Entry &entry);
+QString splitLines(const QString &args, const Entry &entry);
+QString joinItems(const QString &args, const Entry &entry);
+QString itemCount(const QString &args, const Entry &entry);
+QString searchItems(const QString &args, const Entry &entry);
+QString takeItems(const QString &args, const Entry &entry);
+QString deleteItem(const QString &args, const Entry &entry);
+QString testItems(const QString &args, const Entry &entry);
+QString insertItem(const QString &args, const Entry &entry);
+QString processItems(const QString &args, const Entry &entry);
+QString exchangeItems(const QString &args, const Entry &entry);
+QString takeColumn(const QString &args, const Entry &entry);
+QString searchRows(const QString &args, const Entry &entry);
+QString standardScores(const QString &args, const Entry &entry);
+QString mean(const QString &args, const Entry &entry);
+QString sum(const QString &args, const Entry &entry);
+QString maximum(const QString &args, const Entry &entry);
+QString minimum(const QString &args, const Entry &entry);
+
+// dictionaryfunctions.cpp
+QString dictionaryValue(const QString &args, const Entry &entry);
+QString dictionaryWithout(const QString &args, const Entry &entry);
+QString dictionaryKeyList(const QString &args, const Entry &entry);
 
 // systemfunctions.cpp
 QString choose(const QString &args, const Entry &entry);
@@ -22,6 +86,88 @@ QString errorMessage(const QString &args, const Entry &entry);
 QString errorNumber(const QString &args, const Entry &entry);
 QString errorFile(const QString &args, const Entry &entry);
 QString errorLine(const QString &args, const Entry &entry);
+QString runtimeVersion(const QString &args, const Entry &entry);
+QString runtimeFileDate(const QString &args, const Entry &entry);
+QString runtimeFolder(const QString &args, const Entry &entry);
+QString startModeName(const QString &args, const Entry &entry);
+QString programTitle(const QString &args, const Entry &entry);
+QString commandLineText(const QString &args, const Entry &entry);
+QString alreadyRunning(const QString &args, const Entry &entry);
+QString settingValue(const QString &args, const Entry &entry);
+QString settingsFile(const QString &args, const Entry &entry);
+QString materialFolder(const QString &args, const Entry &entry);
+QString programFolder(const QString &args, const Entry &entry);
+QString programFileNameOnly(const QString &args, const Entry &entry);
+QString commandLineFiles(const QString &args, const Entry &entry);
+QString systemVersion(const QString &args, const Entry &entry);
+QString systemBuild(const QString &args, const Entry &entry);
+QString systemKind(const QString &args, const Entry &entry);
+QString systemDetails(const QString &args, const Entry &entry);
+QString environmentVariable(const QString &args, const Entry &entry);
+QString administrator(const QString &args, const Entry &entry);
+QString registrySubKeys(const QString &args, const Entry &entry);
+QString registryValueNames(const QString &args, const Entry &entry);
+
+// desktopfunctions.cpp
+QString clipboardText(const QString &args, const Entry &entry);
+QString screenWidth(const QString &args, const Entry &entry);
+QString screenHeight(const QString &args, const Entry &entry);
+QString screenMouseX(const QString &args, const Entry &entry);
+QString screenMouseY(const QString &args, const Entry &entry);
+QString keyState(const QString &args, const Entry &entry);
+QString mousePointer(const QString &args, const Entry &entry);
+QString rgbText(const QString &args, const Entry &entry);
+QString hlsText(const QString &args, const Entry &entry);
+QString windowCaptions(const QString &args, const Entry &entry);
+QString windowHandles(const QString &args, const Entry &entry);
+QString fontList(const QString &args, const Entry &entry);
+QString activeWindowName(const QString &args, const Entry &entry);
+QString themesActive(const QString &args, const Entry &entry);
+
+// numberfunctions.cpp
+QString hexToDecimal(const QString &args, const Entry &entry);
+QString decimalToHex(const QString &args, const Entry &entry);
+QString truncateAt(const QString &args, const Entry &entry);
+QString floorOf(const QString &args, const Entry &entry);
+QString roundHalfAway(const QString &args, const Entry &entry);
+QString roundUpAt(const QString &args, const Entry &entry);
+QString absoluteValue(const QString &args, const Entry &entry);
+QString squareRoot(const QString &args, const Entry &entry);
+QString exponential(const QString &args, const Entry &entry);
+QString logarithm(const QString &args, const Entry &entry);
+QString sine(const QString &args, const Entry &entry);
+QString cosine(const QString &args, const Entry &entry);
+QString tangent(const QString &args, const Entry &entry);
+QString arcTangent(const QString &args, const Entry &entry);
+QString arcSine(const QString &args, const Entry &entry);
+QString arcCosine(const QString &args, const Entry &entry);
+QString degreesToRadians(const QString &args, const Entry &entry);
+QString piConstant(const QString &args, const Entry &entry);
+QString randomNumber(const QString &args, const Entry &entry);
+QString bitOr(const QString &args, const Entry &entry);
+QString bitAnd(const QString &args, const Entry &entry);
+QString bitXor(const QString &args, const Entry &entry);
+QString bitEquivalence(const QString &args, const Entry &entry);
+QString bitImplication(const QString &args, const Entry &entry);
+
+// datefunctions.cpp
+QString currentMoment(const QString &args, const Entry &entry);
+QString dateFromParts(const QString &args, const Entry &entry);
+QString timeFromParts(const QString &args, const Entry &entry);
+QString secondsSinceMidnight(const QString &args, const Entry &entry);
+QString yearOf(const QString &args, const Entry &entry);
+QString monthOf(const QString &args, const Entry &entry);
+QString dayOf(const QString &args, const Entry &entry);
+QString hourOf(const QString &args, const Entry &entry);
+QString minuteOf(const QString &args, const Entry &entry);
+QString secondOf(const QString &args, const Entry &entry);
+QString weekdayNumber(const QString &args, const Entry &entry);
+QString weekdayName(const QString &args, const Entry &entry);
+QString dateAdd(const QString &args, const Entry &entry);
+QString dateDifference(const QString &args, const Entry &entry);
+QString dateForm(const QString &args, const Entry &entry);
+QString timeForm(const QString &args, const Entry &entry);
+QString uptimeSeconds(const QString &args, const Entry &entry);
 
 // eventfunctions.cpp
 QString mouseX(const QString &args, const Entry &entry);

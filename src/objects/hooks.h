@@ -6,6 +6,8 @@ namespace zem::objects {
 
 class QtObjectHooks : public ObjectHooks {
 public:
+    // Starts keeping the keys held down in this run time's windows.
+    QtObjectHooks();
     void reset() override;
     void runEnded() override;
     quint64 makeObject(const QString &target, const QString &alias, bool show) override;
@@ -26,7 +28,30 @@ public:
     bool undoEdit(quint64 object) override;
     bool anyWindowOpen() override;
     bool closeWindowTitled(const QString &caption) override;
+    bool insertText(const QString &reference, const QString &text) override;
+    bool clearObject(const QString &reference) override;
+    void clearControls() override;
+    bool editObject(const QString &reference, Edit edit) override;
+    void setClipboardText(const QString &text) override;
+    void focusObject(const QString &reference) override;
+    void stackObject(const QString &reference, bool front) override;
+    void keepWindowInFront(const QString &reference, bool on) override;
+    void startWindowMove(const QString &reference) override;
+    void editLabel(const QString &reference) override;
+    bool sendKeys(const QString &keys, const QString &application, bool typed) override;
+    bool activateWindowTitled(const QString &title) override;
     std::optional<QString> readProperty(const QString &name, const QString &argument) override;
+    QString clipboardText() override;
+    QSize screenSize() override;
+    QPoint cursorPosition() override;
+    bool keyDown(int code) override;
+    int applicationCursor() override { return m_applicationCursor; }
+    QStringList fontFamilies() override;
+    std::vector<TopWindow> topLevelWindows() override;
+    QString activeWindowCaption() override;
+
+private:
+    int m_applicationCursor = 0;
 };
 
 } // namespace zem::objects

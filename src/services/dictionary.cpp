@@ -1,5 +1,11 @@
 #include "dictionary.h"
 
+#include "ansicodec.h"
+#include "textfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
 namespace zem {
 namespace {
 
@@ -77,6 +83,59 @@ std::optional<QString> dictionaryWrite(const QString &dictionary, const QString 
     QString out = framed.left(at + 2) + line + framed.mid(end);
     // Drop the frame again.
     return out.mid(2, out.size() - 4);
+}
+
+QString dictionaryRemove(const QString &dictionary, const QString &key)
+{
+    QString out;
+    for (const QStringView line : QStringView(dictionary).tokenize(u"\r\n")) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0 || line.first(eq) == key)
+            continue;
+        if (!out.isEmpty())
+            out += u"\r\n";
+        out += line;
+    }
+    return out;
+}
+
+QStringList dictionaryKeys(const QString &dictionary)
+{
+    QStringList keys;
+    for (const QStringView line : QStringView(dictionary).tokenize(u"\r\n")) {
+        const qsizetype eq = line.indexOf(u'=');
+        keys << (eq < 0 ? QString() : line.first(eq).toString());
+    }
+    return keys;
+}
+
+std::optional<QString> readDictionaryFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QString text = decodeText(file.readAll());
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    // Keys are found after CR LF only.
+    if (text.contains(u'\n')) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\n', QStringLiteral("\r\n"));
+    }
+    return text;
+}
+
+bool writeDictionaryFile(const QString &path, const QString &dictionary)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = toAnsi(dictionary);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace zem

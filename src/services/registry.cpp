@@ -11,9 +11,11 @@
 namespace zem {
 namespace {
 
+// A null text would be stored as SQL NULL, which no "= ?" ever finds again:
+// the default value (empty name) must stay an empty text.
 QString fold(const QString &s)
 {
-    return s.toCaseFolded();
+    return s.isNull() ? QStringLiteral("") : s.toCaseFolded();
 }
 
 QString normaliseKey(QString key)
@@ -121,7 +123,7 @@ bool RegistryStore::write(const QString &root, const QString &keyPath, const QSt
     q.addBindValue(root);
     q.addBindValue(fold(key));
     q.addBindValue(fold(name));
-    q.addBindValue(name);
+    q.addBindValue(name.isNull() ? QStringLiteral("") : name);
     q.addBindValue(int(value.type));
     q.addBindValue(value.text);
     ok = ok && q.exec();

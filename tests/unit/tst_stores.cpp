@@ -110,6 +110,11 @@ void TestStores::registryRoundTrip()
     QCOMPARE(store.valueNames(root, QStringLiteral("Software\\Kanvo")).size(), 2);
     QVERIFY(store.removeValue(root, QStringLiteral("Software\\Kanvo"), QStringLiteral("NAME")));
     QVERIFY(!store.read(root, QStringLiteral("Software\\Kanvo"), QStringLiteral("Name")));
+    // The default value: a null name and an empty one are the same name.
+    QVERIFY(store.write(root, QStringLiteral("Software\\Kanvo"), QString(), {RegistryType::Text, QStringLiteral("既定")}));
+    QCOMPARE(store.read(root, QStringLiteral("Software\\Kanvo"), QStringLiteral("")).value_or(RegistryValue{}).text,
+             QStringLiteral("既定"));
+    QVERIFY(store.valueNames(root, QStringLiteral("Software\\Kanvo")).contains(QStringLiteral("")));
 }
 
 void TestStores::registryUnwritable()

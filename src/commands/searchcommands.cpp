@@ -1,0 +1,242 @@
+// Sorting and searching: 並び替 of lists and tables in variables, 検索 in a
+// list, and the regular-expression searches whose result goes into それ.
+#include "handlers.h"
+
+#include "core/arguments.h"
+#include "core/errors.h"
+#include "core/executor.h"
+#include "core/runtime.h"
+#include "core/ui.h"
+#include "core/values.h"
+#include "services/brackets.h"
+#include "services/dates.h"
+#include "services/items.h"
+#include "services/numbers.h"
+#include "services/random.h"
+#include "services/regex.h"
+#include "services/sorting.h"
+#include "services/textroutines.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+namespace zem::commands {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Lists and list boxes are told apart here; the controls' own forms of these
+// commands are not there yet, which the program is told plainly.
+bool refuseObject(const QString &reference)
+{
+    if (reference.isEmpty() || !rt().objects || !rt().objects->findObject(reference, true))
+        return false;
+    reportError(Err::ObjectNotSupported, Icon::Information, reference);
+    return true;
+}
+
+std::vector<int> identity(qsizetype n)
+{
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    return order;
+}
+
+std::vector<int> shuffled(qsizetype n)
+{
+    std::vector<int> order = identity(n);
+    seedRandomFromClock();
+    for (qsizetype k = n - 1; k >= 1; --k) {
+        const auto r = qsizetype(roundHalfEven(double(k) * double(nextRandom())));
+        std::swap(order[size_t(r)], order[size_t(k)]);
+    }
+    return order;
+}
+
+// The keys read as dates; nullopt when one is no date (nothing is sorted then).
+std::optional<std::vector<double>> dateKeys(const QStringList &keys)
+{
+    const int year = dates::localNow().year;
+    std::vector<double> out;
+    out.reserve(size_t(keys.size()));
+    for (const QString &k : keys) {
+        const std::optional<double> d = dates::parse(std::u16string_view(reinterpret_cast<const char16_t *>(k.utf16()), size_t(k.size())), year);
+        if (!d)
+            return std::nullopt;
+        out.push_back(*d);
+    }
+    return out;
+}
+
+std::vector<double> numberKeys(const QStringList &keys)
+{
+    std::vector<double> out;
+    out.reserve(size_t(keys.size()));
+    for (const QString &k : keys)
+        out.push_back(toNumber(k));
+    return out;
+}
+
+// The new order of [keys] for the order word; nullopt when nothing may change.
+std::optional<std::vector<int>> orderFor(const QString &word, const QStringList &keys)
+{
+    if (word == u"ランダム" || word == u"適当")
+        return shuffled(keys.size());
+    if (word == u"日付順") {
+        const auto d = dateKeys(keys);
+        if (!d)
+            return std::nullopt;
+        return selectionOrder(*d, false);
+    }
+    if (word == u"小さい順")
+        return selectionOrder(numberKeys(keys), false);
+    if (word == u"大きい順")
+        return selectionOrder(numberKeys(keys), true);
+    if (word == u"逆" || word == u"降順") {
+        std::vector<int> order = identity(keys.size());
+        std::reverse(order.begin(), order.end());
+        return order;
+    }
+    if (word == u"漢字順") {
+        // NOTE: readings need the input-method service, which is not part of
+        // this run time.
+        reportError(Err::ReadingUnavailable, Icon::Critical, word);
+        return std::nullopt;
+    }
+    return textOrder(keys);
+}
+
+} // namespace
+
+void sortCommand(StatementRecord &r, RunContext &, int, int)
+{
+    const QString objectText = trimBlanks(r.object);
+    QString variable = objectText;
+    std::optional<QString> value = getVariable(objectText);
+    int column = 0;
+    bool columnGiven = false;
+    if (!value) {
+        const qsizetype no = objectText.indexOf(u'の');
+        if (no >= 0) {
+            // Ｘの２列目: the column's number without its "列目".
+            const std::optional<int32_t> n = checkedInt32(evaluateNumber(dropRight(objectText.mid(no + 1), 2)));
+            if (!n)
+                return;
+            column = *n;
+            columnGiven = true;
+            variable = objectText.left(no);
+            value = getVariable(variable);
+        }
+    }
+    if (!value) {
+        refuseObject(variable);
+        return;
+    }
+    QString text = *value;
+    if (text.endsWith(kCrLf))
+        text.chop(2);
+    if (text.isEmpty())
+        return;
+    const QString word = evaluate(r.target);
+    const bool table = columnGiven || text.contains(kCrLf);
+    QStringList entries;
+    QStringList keys;
+    if (table) {
+        entries = text.split(kCrLf);
+        const int index = columnGiven ? column - 1 : 0;
+        keys.reserve(entries.size());
+        for (const QString &row : entries) {
+            if (row.isEmpty()) {
+                keys << QString();
+                continue;
+            }
+            const QStringList items = listToArray(row);
+            if (index < 0 || index >= items.size()) {
+                reportError(Err::NoColumn, Icon::Warning, QString::number(index + 1));
+                return;
+            }
+            keys << items[index];
+        }
+    } else {
+        entries = listToArray(text);
+        keys = entries;
+    }
+    const std::optional<std::vector<int>> order = orderFor(word, keys);
+    if (!order)
+        return;
+    QStringList sorted;
+    sorted.reserve(entries.size());
+    for (int k : *order)
+        sorted << entries[k];
+    assign(variable, table ? sorted.join(kCrLf) : arrayToList(sorted));
+}
+
+void searchCommand(StatementRecord &r, RunContext &, int, int)
+{
+    const QString from = trimBlanks(lookUpParticles(r, {QStringLiteral("から")}).value(0));
+    if (const std::optional<QString> list = from.isEmpty() ? std::nullopt : getVariable(from)) {
+        if (list->contains(u',') || list->contains(u'、') || list->contains(u'，')) {
+            // From the last item down; the first item is searched too, and no
+            // match gives -1 as in a list box.
+            const QStringList items = splitItems(*list);
+            const QString what = evaluate(r.object);
+            qsizetype found = -1;
+            for (qsizetype i = items.size() - 1; i >= 0; --i)
+                if (items[i] == what) {
+                    found = i;
+                    break;
+                }
+            rt().sore = QString::number(found);
+            return;
+        }
+    }
+    if (refuseObject(from.isEmpty() ? trimBlanks(r.object) : from))
+        return;
+    reportError(Err::NoObject, Icon::Information, from);
+}
+
+namespace {
+
+// The matches of the を-pattern in the から-text; nullopt after a report.
+std::optional<QList<RegexMatch>> patternMatches(StatementRecord &r, RegexOptions options)
+{
+    const QString from = lookUpParticles(r, {QStringLiteral("から")}).value(0);
+    const QString pattern = evaluate(r.object);
+    const QString subject = evaluate(from);
+    int failure = kRegexOk;
+    QList<RegexMatch> found = regexExecute(subject, pattern, options, failure);
+    if (failure != kRegexOk) {
+        reportError(Err::BadPattern, Icon::Warning, QString::number(failure));
+        return std::nullopt;
+    }
+    return found;
+}
+
+} // namespace
+
+void patternSearch(StatementRecord &r, RunContext &, int, int)
+{
+    const auto found = patternMatches(r, RegexOption::IgnoreCase | RegexOption::Global);
+    QStringList values;
+    if (found)
+        for (const RegexMatch &m : *found)
+            values << escapeItem(m.value);
+    rt().sore = values.join(u',');
+}
+
+void patternSubmatch(StatementRecord &r, RunContext &, int, int)
+{
+    const auto found = patternMatches(r, RegexOption::None);
+    Runtime &rtm = rt();
+    rtm.sore.clear();
+    if (!found || found->isEmpty())
+        return;
+    const QStringList &subs = found->first().subMatches;
+    if (subs.isEmpty())
+        reportMessage(QStringLiteral("パターンにサブマッチ「( )」が指定されていません"), 0, Icon::Information);
+    else
+        rtm.sore = subs.size() == 1 ? subs.first() : arrayToList(subs);
+}
+
+} // namespace zem::commands
