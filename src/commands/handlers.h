@@ -54,6 +54,7 @@ void sendKeys(StatementRecord &r, RunContext &ctx, int, int);
 void typeKeys(StatementRecord &r, RunContext &ctx, int, int);
 void activate(StatementRecord &r, RunContext &ctx, int, int);
 void report(StatementRecord &r, RunContext &ctx, int, int);
+void choose(StatementRecord &r, RunContext &ctx, int, int);
 
 // dictionarycommands.cpp
 void saveToDictionary(StatementRecord &r, RunContext &ctx, int, int);
@@ -63,6 +64,20 @@ void sortCommand(StatementRecord &r, RunContext &ctx, int, int);
 void searchCommand(StatementRecord &r, RunContext &ctx, int, int);
 void patternSearch(StatementRecord &r, RunContext &ctx, int, int);
 void patternSubmatch(StatementRecord &r, RunContext &ctx, int, int);
+
+// filecommands.cpp
+void appendSaveCommand(StatementRecord &r, RunContext &ctx, int, int);
+void saveCommand(StatementRecord &r, RunContext &ctx, int, int);
+void restoreCommand(StatementRecord &r, RunContext &ctx, int, int);
+void moveCommand(StatementRecord &r, RunContext &ctx, int, int);
+void copyCommand(StatementRecord &r, RunContext &ctx, int, int);
+void deleteCommand(StatementRecord &r, RunContext &ctx, int, int);
+void changeAttributes(StatementRecord &r, RunContext &ctx, int, int);
+void renameCommand(StatementRecord &r, RunContext &ctx, int, int);
+void backupCommand(StatementRecord &r, RunContext &ctx, int, int);
+// 作 of "フォルダ…" and "ショートカット…".
+void makeFolder(StatementRecord &r);
+void makeShortcut(StatementRecord &r);
 
 // settings.cpp
 void settingsCommand(StatementRecord &r, RunContext &ctx, int, int);

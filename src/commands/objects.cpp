@@ -28,9 +28,13 @@ void make(StatementRecord &r, RunContext &, int, int)
     const QString &target = r.object;
     if (target.startsWith(u"自己解凍書庫"))
         return;
-    if ((target.startsWith(u"フォルダ") && !target.startsWith(u"フォルダリスト")) || target.startsWith(u"ショートカット")) {
-        // Folders and shortcuts are made by the file commands.
-        reportError(Err::ObjectCannotMake, Icon::Warning, target);
+    // Folders and shortcuts are made by the file commands.
+    if (target.startsWith(u"フォルダ") && !target.startsWith(u"フォルダリスト")) {
+        makeFolder(r);
+        return;
+    }
+    if (target.startsWith(u"ショートカット")) {
+        makeShortcut(r);
         return;
     }
     const QString alias = args[0].isEmpty() ? QString() : evaluate(args[0]);
@@ -240,6 +244,13 @@ void activate(StatementRecord &r, RunContext &, int, int)
     const QString title = evaluate(r.object);
     if (!objects().activateWindowTitled(title))
         reportMessage(title + QStringLiteral("というソフトは見つかりません。"), 90, Icon::Critical);
+}
+
+void choose(StatementRecord &r, RunContext &, int, int)
+{
+    const QString word = r.object.trimmed();
+    if (!objects().chooseDialog(word))
+        reportError(Err::NotSelectable, Icon::Information, word);
 }
 
 void report(StatementRecord &r, RunContext &, int, int)

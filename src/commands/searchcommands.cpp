@@ -13,11 +13,13 @@
 #include "services/items.h"
 #include "services/numbers.h"
 #include "services/random.h"
+#include "services/readings.h"
 #include "services/regex.h"
 #include "services/sorting.h"
 #include "services/textroutines.h"
 
 #include <algorithm>
+#include <deque>
 #include <numeric>
 #include <optional>
 
@@ -55,13 +57,14 @@ std::vector<int> shuffled(qsizetype n)
 }
 
 // The keys read as dates; nullopt when one is no date (nothing is sorted then).
-std::optional<std::vector<double>> dateKeys(const QStringList &keys)
+std::optional<std::vector<double>> dateKeys(const std::vector<QStringView> &keys)
 {
     const int year = dates::localNow().year;
     std::vector<double> out;
-    out.reserve(size_t(keys.size()));
-    for (const QString &k : keys) {
-        const std::optional<double> d = dates::parse(std::u16string_view(reinterpret_cast<const char16_t *>(k.utf16()), size_t(k.size())), year);
+    out.reserve(keys.size());
+    for (const QStringView k : keys) {
+        const std::optional<double> d =
+            dates::parse(std::u16string_view(reinterpret_cast<const char16_t *>(k.utf16()), size_t(k.size())), year);
         if (!d)
             return std::nullopt;
         out.push_back(*d);
@@ -69,20 +72,21 @@ std::optional<std::vector<double>> dateKeys(const QStringList &keys)
     return out;
 }
 
-std::vector<double> numberKeys(const QStringList &keys)
+std::vector<double> numberKeys(const std::vector<QStringView> &keys)
 {
     std::vector<double> out;
-    out.reserve(size_t(keys.size()));
-    for (const QString &k : keys)
+    out.reserve(keys.size());
+    for (const QStringView k : keys)
         out.push_back(toNumber(k));
     return out;
 }
 
 // The new order of [keys] for the order word; nullopt when nothing may change.
-std::optional<std::vector<int>> orderFor(const QString &word, const QStringList &keys)
+std::optional<std::vector<int>> orderFor(const QString &word, const std::vector<QStringView> &keys)
 {
+    const auto n = qsizetype(keys.size());
     if (word == u"ランダム" || word == u"適当")
-        return shuffled(keys.size());
+        return shuffled(n);
     if (word == u"日付順") {
         const auto d = dateKeys(keys);
         if (!d)
@@ -94,17 +98,76 @@ std::optional<std::vector<int>> orderFor(const QString &word, const QStringList 
     if (word == u"大きい順")
         return selectionOrder(numberKeys(keys), true);
     if (word == u"逆" || word == u"降順") {
-        std::vector<int> order = identity(keys.size());
+        std::vector<int> order = identity(n);
         std::reverse(order.begin(), order.end());
         return order;
     }
     if (word == u"漢字順") {
-        // NOTE: readings need the input-method service, which is not part of
-        // this run time.
-        reportError(Err::ReadingUnavailable, Icon::Critical, word);
-        return std::nullopt;
+        QStringList readings;
+        readings.reserve(n);
+        for (const QStringView k : keys) {
+            std::optional<QString> reading = readingOf(k.toString());
+            if (!reading) {
+                reportError(Err::ReadingUnavailable, Icon::Critical, word);
+                return std::nullopt;
+            }
+            readings << *reading;
+        }
+        return textOrder(readings);
     }
     return textOrder(keys);
+}
+
+bool isSeparator(QChar c)
+{
+    return c == u',' || c == u'、' || c == u'，';
+}
+
+// The pieces of [text] between the separators: items, or rows at CR LF.
+std::vector<QStringView> piecesOf(QStringView text, bool rows)
+{
+    std::vector<QStringView> pieces;
+    qsizetype start = 0;
+    if (rows) {
+        for (qsizetype at = text.indexOf(u"\r\n"); at >= 0; at = text.indexOf(u"\r\n", start)) {
+            pieces.push_back(text.sliced(start, at - start));
+            start = at + 2;
+        }
+    } else {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (isSeparator(text[i])) {
+                pieces.push_back(text.sliced(start, i - start));
+                start = i + 1;
+            }
+    }
+    pieces.push_back(text.sliced(start));
+    return pieces;
+}
+
+// Item [index] (from 0) of [row], or nullopt when the row is shorter.
+std::optional<QStringView> itemOf(QStringView row, int index)
+{
+    qsizetype start = 0;
+    for (int k = 0; k < index; ++k) {
+        while (start < row.size() && !isSeparator(row[start]))
+            ++start;
+        if (start >= row.size())
+            return std::nullopt;
+        ++start;
+    }
+    qsizetype end = start;
+    while (end < row.size() && !isSeparator(row[end]))
+        ++end;
+    return row.sliced(start, end - start);
+}
+
+// An item as a key: its escapes undone (kept in [store]).
+QStringView keyOf(QStringView item, std::deque<QString> &store)
+{
+    if (std::none_of(item.cbegin(), item.cend(), [](QChar c) { return c == u'{'; }))
+        return item;
+    store.push_back(unescapeItem(item.toString()));
+    return store.back();
 }
 
 } // namespace
@@ -133,43 +196,53 @@ void sortCommand(StatementRecord &r, RunContext &, int, int)
         refuseObject(variable);
         return;
     }
-    QString text = *value;
+    QStringView text(*value);
     if (text.endsWith(kCrLf))
         text.chop(2);
     if (text.isEmpty())
         return;
     const QString word = evaluate(r.target);
     const bool table = columnGiven || text.contains(kCrLf);
-    QStringList entries;
-    QStringList keys;
-    if (table) {
-        entries = text.split(kCrLf);
-        const int index = columnGiven ? column - 1 : 0;
-        keys.reserve(entries.size());
-        for (const QString &row : entries) {
-            if (row.isEmpty()) {
-                keys << QString();
-                continue;
-            }
-            const QStringList items = listToArray(row);
-            if (index < 0 || index >= items.size()) {
-                reportError(Err::NoColumn, Icon::Warning, QString::number(index + 1));
-                return;
-            }
-            keys << items[index];
+    // Entries and keys are views into the value; only keys with escapes are copied.
+    const std::vector<QStringView> entries = piecesOf(text, table);
+    std::deque<QString> store;
+    std::vector<QStringView> keys;
+    keys.reserve(entries.size());
+    const int index = columnGiven ? column - 1 : 0;
+    for (const QStringView entry : entries) {
+        if (!table) {
+            keys.push_back(keyOf(entry, store));
+            continue;
         }
-    } else {
-        entries = listToArray(text);
-        keys = entries;
+        if (entry.isEmpty()) {
+            keys.push_back(QStringView());
+            continue;
+        }
+        const std::optional<QStringView> item = index < 0 ? std::nullopt : itemOf(entry, index);
+        if (!item) {
+            reportError(Err::NoColumn, Icon::Warning, QString::number(index + 1));
+            return;
+        }
+        keys.push_back(keyOf(*item, store));
     }
     const std::optional<std::vector<int>> order = orderFor(word, keys);
     if (!order)
         return;
-    QStringList sorted;
-    sorted.reserve(entries.size());
-    for (int k : *order)
-        sorted << entries[k];
-    assign(variable, table ? sorted.join(kCrLf) : arrayToList(sorted));
+    QString sorted;
+    sorted.reserve(text.size() + 16);
+    for (size_t k = 0; k < order->size(); ++k) {
+        if (k)
+            sorted += table ? QStringView(kCrLf) : QStringView(u",");
+        const QStringView entry = entries[size_t((*order)[k])];
+        // A list item is written escaped; one without braces or line breaks
+        // is its own escaped form.
+        if (table || std::none_of(entry.cbegin(), entry.cend(),
+                                  [](QChar c) { return c == u'{' || c == u'}' || c == u'\r'; }))
+            sorted += entry;
+        else
+            sorted += escapeItem(unescapeItem(entry.toString()));
+    }
+    assign(variable, sorted);
 }
 
 void searchCommand(StatementRecord &r, RunContext &, int, int)

@@ -10,6 +10,7 @@
 #include "core/values.h"
 #include "services/brackets.h"
 #include "services/inifile.h"
+#include "services/paths.h"
 #include "services/keys.h"
 #include "services/numbers.h"
 #include "services/registry.h"
@@ -94,7 +95,7 @@ void itemProgress(StatementRecord &r, RunContext &, int, int)
 void itemWorkingFolder(StatementRecord &r, RunContext &, int, int)
 {
     const QString path = evaluate(r.object);
-    if (path.isEmpty() || !QDir::setCurrent(path))
+    if (path.isEmpty() || !QDir::setCurrent(paths::toNative(path)))
         reportError(Err::FileNotFound, Icon::Critical, path);
 }
 
@@ -240,7 +241,7 @@ void writeSettingsFile(const QString &target, const QString &value)
         reportError(Err::BadTarget, Icon::Warning, QStringLiteral("設定の保存先"));
         return;
     }
-    if (!iniWrite(path, parts[1], parts[2], value))
+    if (!iniWrite(paths::toNative(path), parts[1], parts[2], value))
         reportError(Err::SettingsFileWrite, Icon::Critical);
 }
 

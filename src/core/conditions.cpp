@@ -8,6 +8,7 @@
 #include "values.h"
 #include "services/brackets.h"
 #include "services/numbers.h"
+#include "services/paths.h"
 #include "services/regex.h"
 #include "services/width.h"
 
@@ -104,10 +105,9 @@ int kindCode(const QString &word)
 }
 
 // The program's path [path] as this system's file-system entry.
-// FIXME: program paths are Windows paths; map them once the path mapping exists.
 QFileInfo fileSystemEntry(const QString &path)
 {
-    return QFileInfo(path);
+    return QFileInfo(paths::toNative(path));
 }
 
 bool isFolder(QString path)

@@ -53,6 +53,13 @@ enum class Err : int {
     ReadOnly = 110,
     ModalShow = 112,
     FileNotFound = 201,
+    BadFileName = 202,
+    CannotSave = 203,
+    UnquotedPath = 204,
+    CannotOpen = 210,
+    BadFolderName = 211,
+    ShortcutFailed = 212,
+    RegistryDelete = 30,
     Unknown = 999,
     // The run time's own messages.
     TooDeep = 1001,
@@ -66,6 +73,10 @@ enum class Err : int {
     PowerDisabled = 1009,
     NestingTooDeep = 1010,
     ObjectNotSupported = 1011,
+    SameFile = 1021,
+    IntoItself = 1022,
+    AlreadyExists = 1023,
+    ProtectedFolder = 1024,
 };
 
 // Reports message [number] of the table with [argument]; [extra] is the error

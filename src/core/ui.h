@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -32,6 +33,32 @@ inline std::vector<int> buttonAnswers(int style)
     }
 }
 
+// A common dialog to show, and the user's answer.
+struct DialogRequest {
+    enum Kind { OpenFile, SaveFile, Folder, Color, Font, Printer, PageSetup } kind = OpenFile;
+    QString title;
+    QString filter; // description|pattern|description|pattern…
+    QString folder; // initial folder
+    QString name;   // initial file name
+    QString description;
+    bool multiple = false;
+    bool overwritePrompt = false;
+    qint32 color = 0; // 0x00BBGGRR
+    QString fontName;
+    double fontSize = 0;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
+};
+
+struct DialogAnswer {
+    bool ok = false;
+    QStringList files; // open/save: full names; folder: the folder
+    int filterIndex = 0;
+    qint32 color = 0;
+    QString fontName;
+    double fontSize = 0;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
+};
+
 class Ui {
 public:
     virtual ~Ui() = default;
@@ -40,6 +67,12 @@ public:
     virtual int errorBox(const QString &text, const QString &title, int style) = 0;
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &initial) = 0;
     virtual std::optional<QString> openFileName(const QString &title, const QString &filter) = 0;
+    // The common dialogs; the default answers as a cancel would.
+    virtual DialogAnswer commonDialog(const DialogRequest &request)
+    {
+        (void)request;
+        return {};
+    }
 };
 
 // Objects, properties and windows; the objects layer fills these in. The
@@ -82,10 +115,18 @@ public:
     virtual bool clearObject(const QString &reference) { (void)reference; return false; }
     // クリア オブジェクト: every control of the current window goes.
     virtual void clearControls() {}
-    enum class Edit { Paste, Cut, Copy, SelectAll };
+    enum class Edit { Paste, Cut, Copy, SelectAll, Clear }; // Clear: the selection goes
     // Edit operations on a text box or combo; false when [reference] names
     // no object (error 106 is reported here for other objects).
     virtual bool editObject(const QString &reference, Edit edit) { (void)reference; (void)edit; return false; }
+    // 保存 of an object: a text box gives its text; a window, picture box or
+    // image its picture, a browser its page (kinds the file commands cannot
+    // save yet); None when [reference] names no object.
+    struct SaveContent {
+        enum Kind { None, Text, Picture, Page, Other } kind = None;
+        QString text;
+    };
+    virtual SaveContent contentToSave(const QString &reference) { (void)reference; return {}; }
     // Puts [text] on the clipboard.
     virtual void setClipboardText(const QString &text) { (void)text; }
     virtual void focusObject(const QString &reference) { (void)reference; }
@@ -124,6 +165,8 @@ public:
     // see other applications' windows.
     virtual std::vector<TopWindow> topLevelWindows() { return {}; }
     virtual QString activeWindowCaption() { return QString(); }
+    // 選択: shows the common dialog of [word]; false when it names none.
+    virtual bool chooseDialog(const QString &word) { (void)word; return false; }
     // Quietly: does [reference] name an object?
     virtual bool isObject(const QString &reference) { (void)reference; return false; }
     // Quietly: does [reference] (object, "の", property) name a property?

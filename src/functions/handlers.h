@@ -80,6 +80,18 @@ QString dictionaryValue(const QString &args, const Entry &entry);
 QString dictionaryWithout(const QString &args, const Entry &entry);
 QString dictionaryKeyList(const QString &args, const Entry &entry);
 
+// encodingfunctions.cpp
+QString simpleEncoding(const QString &args, const Entry &entry);
+QString byteArray(const QString &args, const Entry &entry);
+QString urlForm(const QString &args, const Entry &entry);
+QString restoreEncoded(const QString &args, const Entry &entry);
+QString encodeBase64(const QString &args, const Entry &entry);
+QString convertEncoding(const QString &args, const Entry &entry);
+QString detectCharacterCode(const QString &args, const Entry &entry);
+QString openText(const QString &args, const Entry &entry);
+QString openEucText(const QString &args, const Entry &entry);
+QString openJisText(const QString &args, const Entry &entry);
+
 // systemfunctions.cpp
 QString choose(const QString &args, const Entry &entry);
 QString errorMessage(const QString &args, const Entry &entry);
@@ -177,5 +189,39 @@ QString pressedKey(const QString &args, const Entry &entry);
 QString pressedKeyCode(const QString &args, const Entry &entry);
 QString drawingTarget(const QString &args, const Entry &entry);
 QString droppedFiles(const QString &args, const Entry &entry);
+
+// filefunctions.cpp
+QString fileSearch(const QString &args, const Entry &entry);
+QString folderSearch(const QString &args, const Entry &entry);
+QString driveSearch(const QString &args, const Entry &entry);
+QString driveList(const QString &args, const Entry &entry);
+QString fileSize(const QString &args, const Entry &entry);
+QString fileSizeText(const QString &args, const Entry &entry);
+QString fileModified(const QString &args, const Entry &entry);
+QString fileAttributes(const QString &args, const Entry &entry);
+QString folderOnly(const QString &args, const Entry &entry);
+QString baseNameOnly(const QString &args, const Entry &entry);
+QString fileNameOnly(const QString &args, const Entry &entry);
+QString extensionOnly(const QString &args, const Entry &entry);
+QString fileList(const QString &args, const Entry &entry);
+QString folderList(const QString &args, const Entry &entry);
+QString allFileList(const QString &args, const Entry &entry);
+QString allFolderList(const QString &args, const Entry &entry);
+QString workingFolder(const QString &args, const Entry &entry);
+QString relativePathOf(const QString &args, const Entry &entry);
+QString shortcutTargetOf(const QString &args, const Entry &entry);
+QString windowsFolder(const QString &args, const Entry &entry);
+QString systemFolder(const QString &args, const Entry &entry);
+QString tempFolder(const QString &args, const Entry &entry);
+QString desktopFolder(const QString &args, const Entry &entry);
+QString documentsFolder(const QString &args, const Entry &entry);
+QString favoritesFolder(const QString &args, const Entry &entry);
+QString startMenuFolder(const QString &args, const Entry &entry);
+QString programsFolder(const QString &args, const Entry &entry);
+QString startupFolder(const QString &args, const Entry &entry);
+QString sendToFolder(const QString &args, const Entry &entry);
+QString profileFolder(const QString &args, const Entry &entry);
+QString applicationDataFolder(const QString &args, const Entry &entry);
+QString programFilesFolder(const QString &args, const Entry &entry);
 
 } // namespace zem::functions

@@ -124,20 +124,53 @@ std::optional<ItemSpan> itemSpan(QStringView row, int n)
 
 // Building and joining ------------------------------------------------------
 
+namespace {
+
+// The pieces of [text] between [delimiter]s, escaped as items and joined by
+// ",", without a list of pieces in between (texts may be many megabytes).
+QString splitAt(const QString &text, const QString &delimiter)
+{
+    if (delimiter.isEmpty())
+        return escapeItem(text);
+    auto plain = [](QStringView piece) {
+        for (QChar c : piece)
+            if (c == u'{' || c == u'}' || c == u',' || c == u'，' || c == u'、' || c == u'\r')
+                return false;
+        return true;
+    };
+    QString out;
+    out.reserve(text.size() + 16);
+    const QStringView all(text);
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype at = all.indexOf(delimiter, start);
+        const QStringView piece = all.sliced(start, (at < 0 ? all.size() : at) - start);
+        if (plain(piece))
+            out += piece;
+        else
+            out += escapeItem(piece.toString());
+        if (at < 0)
+            break;
+        out += u',';
+        start = at + delimiter.size();
+    }
+    return out;
+}
+
+} // namespace
+
 QString splitText(const QString &args, const Entry &)
 {
     QString text, delimiter;
     bindArguments(args, Binding::Evaluated, {text, delimiter});
-    if (delimiter.isEmpty())
-        return escapeItem(text);
-    return arrayToList(text.split(delimiter));
+    return splitAt(text, delimiter);
 }
 
 QString splitLines(const QString &args, const Entry &)
 {
     QString text;
     bindArguments(args, Binding::Evaluated, {text});
-    return arrayToList(text.split(kCrLf));
+    return splitAt(text, kCrLf);
 }
 
 QString joinItems(const QString &args, const Entry &)

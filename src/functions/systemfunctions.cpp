@@ -11,6 +11,7 @@
 #include "core/values.h"
 #include "services/brackets.h"
 #include "services/inifile.h"
+#include "services/paths.h"
 #include "services/items.h"
 #include "services/registry.h"
 #include "services/textroutines.h"
@@ -227,7 +228,7 @@ QString settingValue(const QString &args, const Entry &)
         const QString &file = rt().settingsFilePath;
         if (file.isEmpty())
             return fallback;
-        return iniRead(file, parts.value(1), parts.value(2)).value_or(fallback);
+        return iniRead(paths::toNative(file), parts.value(1), parts.value(2)).value_or(fallback);
     }
     return applicationSetting(QStringLiteral("Zemrun"), QStringLiteral("AppSettings\\") + parts[0], parts[1], fallback);
 }

@@ -13,6 +13,7 @@
 #include "services/textconversion.h"
 #include "services/textroutines.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zem::functions {
@@ -171,11 +172,12 @@ QString cutOut(const QString &args, const Entry &)
     }
     const QString &text = *value;
     const QString where = trimBlanks(pieces.value(1));
+    const QString side = optionWord(where);
     QString result, rest;
-    if (where == u"左") {
+    if (side == u"左") {
         result = text.left(*count);
         rest = text.mid(*count);
-    } else if (where == u"右") {
+    } else if (side == u"右") {
         result = text.right(*count);
         rest = text.left(std::max<qsizetype>(text.size() - *count, 0));
     } else {

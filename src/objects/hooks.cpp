@@ -1,5 +1,7 @@
 #include "hooks.h"
 
+#include "dialogs.h"
+
 #include "properties.h"
 #include "registry.h"
 #include "tray.h"
@@ -91,6 +93,7 @@ static bool namesNewWindow(const QString &subject)
 void QtObjectHooks::reset()
 {
     removeTrayIcon();
+    resetDialogs();
     g_modalDepth = 0;
     registry().reset();
 }
@@ -554,8 +557,37 @@ bool QtObjectHooks::editObject(const QString &reference, Edit edit)
     case Edit::SelectAll:
         line ? line->selectAll() : text->selectAll();
         break;
+    case Edit::Clear:
+        if (!line)
+            text->textCursor().removeSelectedText();
+        else if (line->hasSelectedText())
+            line->del();
+        break;
     }
     return true;
+}
+
+ObjectHooks::SaveContent QtObjectHooks::contentToSave(const QString &reference)
+{
+    SaveContent content;
+    ObjectRecord *rec = resolve(reference, true);
+    if (!rec)
+        return content;
+    QWidget *w = rec->widget();
+    if (auto *line = qobject_cast<QLineEdit *>(w)) {
+        content.kind = SaveContent::Text;
+        content.text = line->text();
+    } else if (auto *text = qobject_cast<QPlainTextEdit *>(w)) {
+        content.kind = SaveContent::Text;
+        content.text = text->toPlainText();
+    } else if (rec->type == Type::Window || rec->type == Type::Picture || rec->type == Type::Image) {
+        content.kind = SaveContent::Picture;
+    } else if (rec->type == Type::Browser) {
+        content.kind = SaveContent::Page;
+    } else {
+        content.kind = SaveContent::Other;
+    }
+    return content;
 }
 
 void QtObjectHooks::setClipboardText(const QString &text)
@@ -632,6 +664,11 @@ bool QtObjectHooks::sendKeys(const QString &keys, const QString &application, bo
         sendSequence(to, keys);
     }
     return true;
+}
+
+bool QtObjectHooks::chooseDialog(const QString &word)
+{
+    return showCommonDialog(word);
 }
 
 bool QtObjectHooks::activateWindowTitled(const QString &title)

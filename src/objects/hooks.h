@@ -32,6 +32,7 @@ public:
     bool clearObject(const QString &reference) override;
     void clearControls() override;
     bool editObject(const QString &reference, Edit edit) override;
+    SaveContent contentToSave(const QString &reference) override;
     void setClipboardText(const QString &text) override;
     void focusObject(const QString &reference) override;
     void stackObject(const QString &reference, bool front) override;
@@ -40,6 +41,7 @@ public:
     void editLabel(const QString &reference) override;
     bool sendKeys(const QString &keys, const QString &application, bool typed) override;
     bool activateWindowTitled(const QString &title) override;
+    bool chooseDialog(const QString &word) override;
     std::optional<QString> readProperty(const QString &name, const QString &argument) override;
     QString clipboardText() override;
     QSize screenSize() override;

@@ -761,8 +761,13 @@ Split splitReference(const QString &text)
         s.objectText = text.left(end).trimmed();
         s.name = text.mid(end + 1).trimmed();
     } else if (!s.id) {
-        // Not an object: split at the last "の" for the pseudo objects.
-        const int p = findLastOutsideBrackets(text, u"の");
+        // Not an object: the first "の" after a pseudo object's name, else the
+        // last one (property names such as ファイルの詳細設定 hold "の").
+        int p = findOutsideBrackets(text, u"の");
+        while (p > 0 && !isPseudoObject(text.left(p).trimmed()))
+            p = findOutsideBrackets(text, u"の", p + 1);
+        if (p < 0)
+            p = findLastOutsideBrackets(text, u"の");
         if (p > 0) {
             s.objectText = text.left(p).trimmed();
             s.name = text.mid(p + 1).trimmed();

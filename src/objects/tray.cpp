@@ -1,5 +1,6 @@
 #include "tray.h"
 
+#include "dialogs.h"
 #include "events.h"
 #include "registry.h"
 #include "zemwindow.h"
@@ -103,11 +104,13 @@ void activateTrayIcon(int how)
 
 bool isPseudoObject(const QString &objectText)
 {
-    return objectText == u"タスクトレイ";
+    return objectText == u"タスクトレイ" || objectText == u"選択ウィンドウ";
 }
 
 PropertyStatus pseudoObjectProperty(bool set, const QString &objectText, PropertyRequest &q, QString &result)
 {
+    if (objectText == u"選択ウィンドウ")
+        return dialogProperty(set, q, result);
     if (objectText != u"タスクトレイ")
         return PropertyStatus::NotMine;
     Tray &t = tray();

@@ -77,11 +77,22 @@ QStringList listToArray(const QString &text)
 
 QString arrayToList(const QStringList &items, const QString &delimiter)
 {
+    // Most items hold nothing to escape; they are copied as they are, without
+    // the numeric test.
+    auto plain = [](const QString &item) {
+        for (QChar c : item)
+            if (c == u'{' || c == u'}' || c == u',' || c == u'，' || c == u'、' || c == u'\r')
+                return false;
+        return true;
+    };
     QString out;
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i)
             out += delimiter;
-        out += escapeItem(items[i]);
+        if (plain(items[i]))
+            out += items[i];
+        else
+            out += escapeItem(items[i]);
     }
     return out;
 }

@@ -11,7 +11,7 @@
 namespace zem {
 
 // Dense ranks (0 = smallest) of [keys] in code-unit order; equal keys share a rank.
-std::vector<int> denseRanks(const QStringList &keys);
+std::vector<int> denseRanks(const std::vector<QStringView> &keys);
 
 // The Shell sort of the language (gaps 1, 4, 13, 40 ..., starting with the
 // largest gap not above the last index; strict comparison, so an element
@@ -21,6 +21,7 @@ std::vector<int> shellSortOrder(const std::vector<int> &ranks);
 
 // Text order: [keys] compared without regard to letter case and width, by the
 // Shell sort above.
+std::vector<int> textOrder(const std::vector<QStringView> &keys);
 std::vector<int> textOrder(const QStringList &keys);
 
 // The selection sort of the language: for each position from the first, the

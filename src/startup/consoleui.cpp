@@ -1,5 +1,7 @@
 #include "consoleui.h"
 
+#include "services/colors.h"
+
 #include <QStringList>
 
 #include <cstdio>
@@ -90,6 +92,53 @@ std::optional<QString> ConsoleUi::openFileName(const QString &title, const QStri
     if (line && line->trimmed().isEmpty())
         return std::nullopt;
     return line;
+}
+
+// A dialog reads one line: the file name(s) (several separated by ","), the
+// folder, the colour, the font name (optionally ",size"), or any text to
+// accept a printer dialog. An empty line or the end of input cancels.
+DialogAnswer ConsoleUi::commonDialog(const DialogRequest &request)
+{
+    static const char *const prompts[] = {"開くファイル", "保存するファイル", "フォルダ", "色", "フォント", "プリンタ", "ページ設定"};
+    const QString prompt = request.title.isEmpty() ? QString::fromUtf8(prompts[request.kind]) : request.title;
+    std::cout << forConsole(prompt) << '\n' << std::flush;
+    DialogAnswer answer;
+    const auto line = readLine();
+    if (!line || line->trimmed().isEmpty())
+        return answer;
+    const QString text = line->trimmed();
+    answer.ok = true;
+    answer.filterIndex = 1;
+    switch (request.kind) {
+    case DialogRequest::OpenFile:
+        answer.files = request.multiple ? text.split(u',', Qt::SkipEmptyParts) : QStringList{text};
+        break;
+    case DialogRequest::SaveFile:
+    case DialogRequest::Folder:
+        answer.files = QStringList{text};
+        break;
+    case DialogRequest::Color: {
+        const auto color = colorFromValue(text);
+        if (!color)
+            return DialogAnswer();
+        answer.color = *color;
+        break;
+    }
+    case DialogRequest::Font: {
+        const QStringList parts = text.split(u',');
+        answer.fontName = parts[0].trimmed();
+        answer.fontSize = parts.size() > 1 ? parts[1].trimmed().toDouble() : request.fontSize;
+        answer.bold = request.bold;
+        answer.italic = request.italic;
+        answer.underline = request.underline;
+        answer.strikeOut = request.strikeOut;
+        answer.color = request.color;
+        break;
+    }
+    default:
+        break;
+    }
+    return answer;
 }
 
 } // namespace zem

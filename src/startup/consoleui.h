@@ -11,6 +11,7 @@ public:
     int errorBox(const QString &text, const QString &title, int style) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &initial) override;
     std::optional<QString> openFileName(const QString &title, const QString &filter) override;
+    DialogAnswer commonDialog(const DialogRequest &request) override;
 };
 
 // Picks the answer for a typed [line] among the buttons of [style]; the

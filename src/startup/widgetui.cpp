@@ -1,6 +1,9 @@
 #include "widgetui.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -78,6 +81,104 @@ std::optional<QString> WidgetUi::openFileName(const QString &title, const QStrin
     if (name.isEmpty())
         return std::nullopt;
     return name;
+}
+
+namespace {
+
+// "テキスト|*.txt|すべて|*.*" -> "テキスト (*.txt);;すべて (*.*)"
+QString qtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        entries << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
+    return entries.join(QStringLiteral(";;"));
+}
+
+QColor toQColor(qint32 c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+} // namespace
+
+DialogAnswer WidgetUi::commonDialog(const DialogRequest &request)
+{
+    DialogAnswer answer;
+    QWidget *owner = QApplication::activeWindow();
+    switch (request.kind) {
+    case DialogRequest::OpenFile:
+    case DialogRequest::SaveFile: {
+        QFileDialog dialog(owner, request.title, request.folder, qtFilter(request.filter));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const bool save = request.kind == DialogRequest::SaveFile;
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        if (!save || !request.overwritePrompt)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+        if (!request.name.isEmpty())
+            dialog.selectFile(request.name);
+        if (dialog.exec() != QDialog::Accepted)
+            return answer;
+        answer.ok = true;
+        answer.files = dialog.selectedFiles();
+        answer.filterIndex = int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+        return answer;
+    }
+    case DialogRequest::Folder: {
+        QFileDialog dialog(owner, request.title.isEmpty() ? request.description : request.title, request.folder);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return answer;
+        answer.ok = true;
+        answer.files = dialog.selectedFiles().mid(0, 1);
+        return answer;
+    }
+    case DialogRequest::Color: {
+        const QColor c = QColorDialog::getColor(toQColor(request.color), owner, request.title);
+        if (!c.isValid())
+            return answer;
+        answer.ok = true;
+        answer.color = c.red() | c.green() << 8 | c.blue() << 16;
+        return answer;
+    }
+    case DialogRequest::Font: {
+        QFont initial(request.fontName.isEmpty() ? QApplication::font().family() : request.fontName);
+        if (request.fontSize > 0)
+            initial.setPointSizeF(request.fontSize);
+        initial.setBold(request.bold);
+        initial.setItalic(request.italic);
+        initial.setUnderline(request.underline);
+        initial.setStrikeOut(request.strikeOut);
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, initial, owner, request.title);
+        if (!ok)
+            return answer;
+        answer.ok = true;
+        answer.fontName = f.family();
+        answer.fontSize = f.pointSizeF();
+        answer.bold = f.bold();
+        answer.italic = f.italic();
+        answer.underline = f.underline();
+        answer.strikeOut = f.strikeOut();
+        answer.color = request.color;
+        return answer;
+    }
+    case DialogRequest::Printer:
+    case DialogRequest::PageSetup: {
+        // Printing arrives with its own issue; until then the dialog asks
+        // only whether to go on.
+        const int button = QMessageBox::question(owner, request.title.isEmpty() ? QStringLiteral("印刷") : request.title,
+                                                 request.kind == DialogRequest::Printer ? QStringLiteral("プリンタを使いますか？")
+                                                                                        : QStringLiteral("ページ設定を使いますか？"),
+                                                 QMessageBox::Ok | QMessageBox::Cancel);
+        answer.ok = button == QMessageBox::Ok;
+        return answer;
+    }
+    }
+    return answer;
 }
 
 } // namespace zem

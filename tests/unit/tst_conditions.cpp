@@ -277,6 +277,9 @@ void TestConditions::fileKinds_data()
     QTest::newRow("folder with a trailing backslash") << u"sub\\"_qs << u"フォルダ"_qs << true;
     QTest::newRow("file is no folder") << u"a.txt"_qs << u"フォルダ"_qs << false;
     QTest::newRow("missing folder") << u"nothing"_qs << u"フォルダ"_qs << false;
+    // Program paths are Windows paths: any letter case, "\" and "..".
+    QTest::newRow("other letter case") << u"A.TXT"_qs << u"ファイル"_qs << true;
+    QTest::newRow("backslashes and ..") << u"SUB\\..\\a.txt"_qs << u"存在する"_qs << true;
 }
 
 void TestConditions::fileKinds()
