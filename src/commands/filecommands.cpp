@@ -684,6 +684,17 @@ void deleteAssociation(const QString &text)
     store.removeKey(classes, dotted);
 }
 
+// 画像コピー and 画像サイズ変更 end in コピー and 変更: until the picture
+// commands are there, their verbs reach these handlers, which must not act
+// on files in their place.
+bool pictureVerb(const StatementRecord &r)
+{
+    if (!r.verb.contains(u"画像コピー") && !r.verb.contains(u"画像サイズ変更"))
+        return false;
+    reportError(Err::UnknownCommand, Icon::Warning, r.verb);
+    return true;
+}
+
 bool isFolderForm(const QString &object)
 {
     if (!object.startsWith(u"フォルダ") || object.size() <= 4)
@@ -696,6 +707,8 @@ bool isFolderForm(const QString &object)
 
 void copyCommand(StatementRecord &r, RunContext &, int, int)
 {
+    if (pictureVerb(r))
+        return;
     if (r.target.isEmpty()) {
         // Without a destination: the text, or an edit control's selection,
         // goes to the clipboard.
@@ -728,7 +741,7 @@ void deleteCommand(StatementRecord &r, RunContext &, int, int)
 
 void renameCommand(StatementRecord &r, RunContext &, int, int)
 {
-    if (refusedSoonForm(r, QStringLiteral("変更")) || !safetyCheck(1))
+    if (pictureVerb(r) || refusedSoonForm(r, QStringLiteral("変更")) || !safetyCheck(1))
         return;
     const auto source = existingPath(r.object);
     if (!source)

@@ -28,8 +28,10 @@
 namespace zem::functions {
 namespace {
 
-// Listings stop descending here: deeper trees are loops or not meant.
+// Listings stop descending here: deeper trees are loops or not meant, and
+// a walk through a whole disk would hold the program for minutes.
 constexpr int kMaxDepth = 128;
+constexpr qint64 kMaxEntries = 1 << 20;
 
 QString fromU16(const std::u16string &text)
 {
@@ -105,35 +107,37 @@ QString joinedNative(const QString &folder, const QString &name)
 // Files of [native] (then, recursively, of its sub-folders) into [out];
 // [relative] is the folder's path below the start, with "\".
 void collectFiles(const QString &native, const QString &relative, const QStringList &patterns, bool fullPaths,
-                  bool recursive, int depth, QStringList &out)
+                  bool recursive, int depth, QStringList &out, qint64 &seen)
 {
     const std::vector<paths::FolderEntry> entries = paths::folderEntries(native);
+    seen += qint64(entries.size());
     for (const paths::FolderEntry &e : entries)
         if (!e.folder && listed(e))
             addMatching(out, e.name, fullPaths ? joinedNative(native, e.name) : relative + e.name, patterns);
-    if (!recursive || depth >= kMaxDepth || rt().stopping())
+    if (!recursive || depth >= kMaxDepth || seen > kMaxEntries || rt().stopping())
         return;
     for (const paths::FolderEntry &e : entries)
         if (e.folder && !e.link && listed(e))
             collectFiles(joinedNative(native, e.name), relative + e.name + u'\\', patterns, fullPaths, true,
-                         depth + 1, out);
+                         depth + 1, out, seen);
 }
 
 void collectFolders(const QString &native, const QString &relative, const QStringList &patterns, bool fullPaths,
-                    int depth, QStringList &out)
+                    int depth, QStringList &out, qint64 &seen)
 {
     const std::vector<paths::FolderEntry> entries = paths::folderEntries(native);
+    seen += qint64(entries.size());
     for (const paths::FolderEntry &e : entries)
         if (e.folder && listed(e))
             addMatching(out, e.name,
                         fullPaths ? paths::withTrailingSlash(joinedNative(native, e.name)) : relative + e.name + u'\\',
                         patterns);
-    if (depth >= kMaxDepth || rt().stopping())
+    if (depth >= kMaxDepth || seen > kMaxEntries || rt().stopping())
         return;
     for (const paths::FolderEntry &e : entries)
         if (e.folder && !e.link && listed(e))
             collectFolders(joinedNative(native, e.name), relative + e.name + u'\\', patterns, fullPaths, depth + 1,
-                           out);
+                           out, seen);
 }
 
 QStringList listingArguments(const QString &args)
@@ -318,7 +322,8 @@ QString fileList(const QString &args, const Entry &)
     if (!l.ok)
         return QString();
     QStringList out;
-    collectFiles(l.native, QString(), l.patterns, a[1] == u"フルパス", false, 0, out);
+    qint64 seen = 0;
+    collectFiles(l.native, QString(), l.patterns, a[1] == u"フルパス", false, 0, out, seen);
     return arrayToList(out);
 }
 
@@ -345,7 +350,8 @@ QString allFileList(const QString &args, const Entry &)
     if (!l.ok)
         return QString();
     QStringList out;
-    collectFiles(l.native, QString(), l.patterns, a[1] == u"フルパス", true, 0, out);
+    qint64 seen = 0;
+    collectFiles(l.native, QString(), l.patterns, a[1] == u"フルパス", true, 0, out, seen);
     return arrayToList(out);
 }
 
@@ -356,7 +362,8 @@ QString allFolderList(const QString &args, const Entry &)
     if (!l.ok)
         return QString();
     QStringList out;
-    collectFolders(l.native, QString(), l.patterns, a[1] == u"フルパス", 0, out);
+    qint64 seen = 0;
+    collectFolders(l.native, QString(), l.patterns, a[1] == u"フルパス", 0, out, seen);
     return arrayToList(out);
 }
 

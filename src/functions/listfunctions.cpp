@@ -383,8 +383,11 @@ QString insertItem(const QString &args, const Entry &)
         reportError(Err::NoColumn, Icon::Information, QString::number(n), trimBlanks(positionText));
         return {};
     }
+    // Positions far beyond the table would make texts no value may hold.
     if (p.kind == Position::Row) {
         QStringList rows = table.isEmpty() ? QStringList() : rowsOf(table);
+        if (!textFits(2 * (qsizetype(n) - 1)))
+            return {};
         if (n <= rows.size()) {
             rows.insert(n - 1, item);
         } else {
@@ -398,6 +401,8 @@ QString insertItem(const QString &args, const Entry &)
     QStringList rows = rowsOf(table);
     while (rows.size() < pieces.size())
         rows << QString();
+    if (!textFits(rows.size() * (qsizetype(n) - 1)))
+        return {};
     if (rows.size() == 1 && rows[0].isEmpty() && n == 1)
         return pieces.value(0);
     for (qsizetype i = 0; i < rows.size(); ++i) {

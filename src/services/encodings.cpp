@@ -444,18 +444,20 @@ QByteArray encodeUtf8(QStringView text)
 
 bool isPrintable(char16_t c) { return c >= 0x20 && c != 0x7F && c != kReplacement; }
 
-// The code-page code of one UTF-16 unit when the code page holds it exactly.
+// The code-page code of one UTF-16 unit when the code page holds it
+// exactly: its code reads back as the same unit (not so for "?" standing in,
+// nor for the best-fit forms such as U+00AC, which reads back as U+FFE2).
 std::optional<int> exactCode(char16_t c)
 {
     if (!isPrintable(c) || QChar::isSurrogate(c))
         return std::nullopt;
     const QByteArray b = toAnsi(QStringView(&c, 1));
-    if (b.size() == 1) {
-        if (b[0] == '?' && c != u'?')
-            return std::nullopt;
+    const CodePageTables &cp = codePage();
+    if (b.size() == 1 && cp.single(uint8_t(b[0])) == c)
         return uint8_t(b[0]);
-    }
-    return uint8_t(b[0]) << 8 | uint8_t(b[1]);
+    if (b.size() == 2 && cp.pair(uint8_t(b[0]), uint8_t(b[1])) == c)
+        return uint8_t(b[0]) << 8 | uint8_t(b[1]);
+    return std::nullopt;
 }
 
 // The printable character of code [code] when its code reads back the same.

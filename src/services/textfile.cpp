@@ -26,7 +26,8 @@ void setReason(QString *reason, const QString &text)
 
 bool isValidUtf8(const QByteArray &bytes)
 {
-    QStringDecoder d(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off at the end is an error, not input to come.
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = d(bytes); // the decoder works only when its result is taken
     return !d.hasError();
 }
@@ -259,7 +260,7 @@ QString decodeText(const QByteArray &bytes)
         return d(QByteArrayView(bytes).sliced(2));
     }
     if (hasMultiByte(bytes)) {
-        QStringDecoder d(QStringDecoder::Utf8);
+        QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString s = d(bytes);
         if (!d.hasError())
             return s;

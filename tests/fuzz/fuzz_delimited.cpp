@@ -1,15 +1,16 @@
 // Comma- and tab-separated text to tables and back: every line of the text
 // stays one row, whatever its quotes.
-#include "fuzz_common.h"
-
 #include "services/delimited.h"
+#include "services/textfile.h"
+
+#include <QByteArray>
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace zem;
-    const QString text = fuzz::textOf(data, size);
+    const QString text = decodeText(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     const qsizetype lines = text.count(u'\n');
     for (const Delimiter d : {Delimiter::Comma, Delimiter::Tab}) {
         const QString table = delimitedToTable(text, d);

@@ -1,15 +1,16 @@
 // Dictionary texts: reading, writing, removing and listing with keys and
 // values taken from the input itself. What is written reads back.
-#include "fuzz_common.h"
-
 #include "services/dictionary.h"
+#include "services/textfile.h"
+
+#include <QByteArray>
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace zem;
-    const QString text = fuzz::textOf(data, size);
+    const QString text = decodeText(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     // The input is a dictionary; its lines also serve as keys and values.
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     QString dictionary = text;

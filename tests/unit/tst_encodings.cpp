@@ -395,8 +395,10 @@ void TestEncodings::convert()
 void TestEncodings::simpleEncoding()
 {
     const QString texts[] = {QStringLiteral("Hello, World! 123"), QStringLiteral("あいうえお漢字ｱｲｳ～①"),
-                             QStringLiteral("mixed テキスト\r\nwith 😀 and \t tabs"), QString()};
-    for (int key : {0, 1, 100, 992, 5000, -1, -32768, 32767}) {
+                             QStringLiteral("mixed テキスト\r\nwith 😀 and \t tabs"),
+                             // ¬ is written as the code of ￢, which reads back as ￢.
+                             QStringLiteral("¬￢～"), QString()};
+    for (int key : {0, 1, 100, 974, 992, 5000, -1, -32768, 32767}) {
         for (const QString &t : texts) {
             const QString once = simpleEncode(t, key);
             QCOMPARE(once.size(), t.size());

@@ -297,6 +297,10 @@ void TestPaths::appendAndEncodings()
     QCOMPARE(textEncodingOf(toAnsi(u"日本語")), TextEncoding::Ansi);
     QCOMPARE(textEncodingOf(QByteArray("ascii")), TextEncoding::Ansi);
     QCOMPARE(textEncodingOf(QStringLiteral("日本語").toUtf8()), TextEncoding::Utf8);
+    // Cut inside its last character, it is no UTF-8 text (found by fuzzing).
+    const QByteArray cut = QStringLiteral("日本語").toUtf8().chopped(1);
+    QCOMPARE(textEncodingOf(cut), TextEncoding::Ansi);
+    QCOMPARE(decodeText(cut), fromAnsi(cut));
     QCOMPARE(textEncodingOf(QByteArray("\xEF\xBB\xBF" "a")), TextEncoding::Utf8);
     QCOMPARE(textEncodingOf(QByteArray("\xFF\xFE" "a\0", 4)), TextEncoding::Utf16LE);
     QCOMPARE(encodeText(QStringLiteral("～"), TextEncoding::Ansi), QByteArray("\x81\x60"));
