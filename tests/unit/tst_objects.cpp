@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -139,6 +142,11 @@ private slots:
     void referenceThroughOtherWindow();
     void digitWidthsNameOneObject();
     void makingTwiceGivesSameObject();
+
+    void optionGroupsFollowTheirFrame();
+    void scrollBarChangeIsAClick();
+    void listSelectionIsAClick();
+    void keyReplacementSwallowsCharacter();
 
 private:
     void run(const QString &text);
@@ -794,6 +802,64 @@ void TestObjects::makingTwiceGivesSameObject()
     m_host->runCommand(u"ボタン２を作る"_qs);
     QCOMPARE(w->client()->findChildren<QPushButton *>().size(), 2);
     QCOMPARE(value(u"ボタン２のオブジェクト名"_qs), u"ボタン２"_qs);
+}
+
+// --- Standard controls ---
+
+void TestObjects::optionGroupsFollowTheirFrame()
+{
+    // Options on the window form one group, those inside a frame another.
+    run(program({u"ウィンドウ１を作る", u"オプション１を作る", u"オプション２を作る", u"フレーム１を作る",
+                 u"場所は、フレーム１", u"オプション３を作る", u"オプション４を作る", u"場所は、ウィンドウ１"}));
+    auto *o1 = widgetOf<QRadioButton>(u"オプション１"_qs);
+    auto *o2 = widgetOf<QRadioButton>(u"オプション２"_qs);
+    auto *o3 = widgetOf<QRadioButton>(u"オプション３"_qs);
+    auto *o4 = widgetOf<QRadioButton>(u"オプション４"_qs);
+    QVERIFY(o1 && o2 && o3 && o4);
+    QCOMPARE(o3->parentWidget(), widgetOf(u"フレーム１"_qs));
+    QTest::mouseClick(o1, Qt::LeftButton);
+    QTest::mouseClick(o3, Qt::LeftButton);
+    QVERIFY(o1->isChecked());
+    QVERIFY(o3->isChecked());
+    QTest::mouseClick(o4, Qt::LeftButton);
+    QVERIFY(o1->isChecked());
+    QVERIFY(!o3->isChecked());
+    QCOMPARE(value(u"オプション１のチェック"_qs), u"1"_qs);
+    QCOMPARE(value(u"オプション３のチェック"_qs), u"0"_qs);
+    QVERIFY2(m_ui.reports.isEmpty(), qPrintable(m_ui.reports.join(u" | ")));
+}
+
+void TestObjects::scrollBarChangeIsAClick()
+{
+    run(program({u"ウィンドウ１を作る", u"横スクロールバー１を作る", u"記録は、「」", u"手順は　横スクロールバー１をクリック",
+                 u"  記録は、記録＆「ク」＆横スクロールバー１の数字", u"終わり", u"手順は　横スクロールバー１が変化",
+                 u"  記録は、記録＆「変」", u"終わり"}));
+    auto *bar = widgetOf<QScrollBar>(u"横スクロールバー１"_qs);
+    QVERIFY(bar);
+    // A click beside the thumb moves by the large step.
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(value(u"記録"_qs), u"ク10"_qs);
+}
+
+void TestObjects::listSelectionIsAClick()
+{
+    run(program({u"ウィンドウ１を作る", u"リスト１を作る", u"リスト１の一覧は、「a,b,c」", u"選んだ物は、「」",
+                 u"手順は　リスト１をクリック", u"  選んだ物は、リスト１の内容", u"終わり"}));
+    auto *list = widgetOf<QListWidget>(u"リスト１"_qs);
+    QVERIFY(list);
+    const QRect second = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(value(u"選んだ物"_qs), u"b"_qs);
+    QCOMPARE(value(u"リスト１の番号"_qs), u"1"_qs);
+}
+
+void TestObjects::keyReplacementSwallowsCharacter()
+{
+    run(program({u"ウィンドウ１を作る", u"テキスト１を作る", u"手順は　テキスト１に入力", u"  押したキー番号は、0", u"終わり"}));
+    auto *box = widgetOf<QLineEdit>(u"テキスト１"_qs);
+    QVERIFY(box && focusOn(box));
+    QTest::keyClicks(box, u"ab"_qs);
+    QCOMPARE(box->text(), QString());
 }
 
 QTEST_MAIN(TestObjects)
