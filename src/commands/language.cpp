@@ -10,6 +10,7 @@
 #include "core/normalise.h"
 #include "core/run.h"
 #include "core/runtime.h"
+#include "services/paths.h"
 #include "core/eventpump.h"
 #include "core/ui.h"
 #include "core/values.h"
@@ -38,7 +39,7 @@ std::optional<QString> readProgram(const QString &name, Icon icon)
         return std::nullopt;
     }
     QString text;
-    if (readProgramFile(name, text) != ReadStatus::Ok) {
+    if (readProgramFile(paths::toNative(name), text) != ReadStatus::Ok) {
         reportError(Err::FileNotFound, icon, name);
         return std::nullopt;
     }
@@ -106,7 +107,7 @@ void include(StatementRecord &r, RunContext &, int, int)
 {
     Runtime &rtm = rt();
     const QString name = evaluate(r.object);
-    const QFileInfo info(name);
+    const QFileInfo info(paths::toNative(name));
     const QString fileName = info.fileName();
     const QString folder = info.absolutePath();
     const QString whole = info.absoluteFilePath();
