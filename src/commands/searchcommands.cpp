@@ -118,11 +118,6 @@ std::optional<std::vector<int>> orderFor(const QString &word, const std::vector<
     return textOrder(keys);
 }
 
-bool isSeparator(QChar c)
-{
-    return c == u',' || c == u'、' || c == u'，';
-}
-
 // The pieces of [text] between the separators: items, or rows at CR LF.
 std::vector<QStringView> piecesOf(QStringView text, bool rows)
 {
@@ -135,7 +130,7 @@ std::vector<QStringView> piecesOf(QStringView text, bool rows)
         }
     } else {
         for (qsizetype i = 0; i < text.size(); ++i)
-            if (isSeparator(text[i])) {
+            if (isItemSeparator(text[i])) {
                 pieces.push_back(text.sliced(start, i - start));
                 start = i + 1;
             }
@@ -147,18 +142,10 @@ std::vector<QStringView> piecesOf(QStringView text, bool rows)
 // Item [index] (from 0) of [row], or nullopt when the row is shorter.
 std::optional<QStringView> itemOf(QStringView row, int index)
 {
-    qsizetype start = 0;
-    for (int k = 0; k < index; ++k) {
-        while (start < row.size() && !isSeparator(row[start]))
-            ++start;
-        if (start >= row.size())
-            return std::nullopt;
-        ++start;
-    }
-    qsizetype end = start;
-    while (end < row.size() && !isSeparator(row[end]))
-        ++end;
-    return row.sliced(start, end - start);
+    const auto bounds = itemBounds(row, index);
+    if (!bounds)
+        return std::nullopt;
+    return row.sliced(bounds->first, bounds->second - bounds->first);
 }
 
 // An item as a key: its escapes undone (kept in [store]).

@@ -103,18 +103,10 @@ struct ItemSpan {
 
 std::optional<ItemSpan> itemSpan(QStringView row, int n)
 {
-    auto isSeparator = [](QChar c) { return c == u',' || c == u'、' || c == u'，'; };
-    qsizetype start = 0;
-    for (int k = 1; k < n; ++k) {
-        while (start < row.size() && !isSeparator(row[start]))
-            ++start;
-        if (start >= row.size())
-            return std::nullopt;
-        ++start;
-    }
-    qsizetype end = start;
-    while (end < row.size() && !isSeparator(row[end]))
-        ++end;
+    const auto bounds = itemBounds(row, n - 1);
+    if (!bounds)
+        return std::nullopt;
+    const auto [start, end] = *bounds;
     if (n > 1)
         return ItemSpan{start - 1, end};
     return ItemSpan{0, end < row.size() ? end + 1 : end};

@@ -9,6 +9,7 @@
 #include "services/colors.h"
 #include "services/items.h"
 #include "services/numbers.h"
+#include "services/textroutines.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -31,30 +32,6 @@ namespace {
 
 using Status = PropertyStatus;
 
-QString truth(bool b)
-{
-    return b ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-int whole(double n)
-{
-    if (!(n >= -2147483648.0 && n <= 2147483647.0))
-        return 0;
-    return int(std::lround(n));
-}
-
-// A word list setting: the word's position, or the value read as a number.
-int wordIndex(const PropertyRequest &q, const QStringList &words)
-{
-    const int i = int(words.indexOf(q.value));
-    return i >= 0 ? i : whole(q.number);
-}
-
-QString wordAt(int i, const QStringList &words)
-{
-    return i >= 0 && i < words.size() ? words[i] : QString::number(i);
-}
-
 // A setting the control keeps for later use (IME state, drawing settings).
 Status kept(bool set, ObjectRecord &o, PropertyRequest &q, QString &result, const QString &initial = QString())
 {
@@ -67,7 +44,7 @@ Status kept(bool set, ObjectRecord &o, PropertyRequest &q, QString &result, cons
 Status keptWord(bool set, ObjectRecord &o, PropertyRequest &q, QString &result, const QStringList &words)
 {
     if (!set)
-        return result = wordAt(o.settings.value(q.name, QStringLiteral("0")).toInt(), words), Status::Handled;
+        return result = optionName(o.settings.value(q.name, QStringLiteral("0")).toInt(), words), Status::Handled;
     o.settings.insert(q.name, QString::number(wordIndex(q, words)));
     return Status::Handled;
 }
@@ -202,7 +179,7 @@ Status textBox(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
         if (!set)
             return result = QString::number(start ? from : length), Status::Handled;
         const int size = int(line ? line->text().size() : fromEditor(edit->toPlainText(), int(edit->toPlainText().size())));
-        const int v = std::clamp(whole(q.number), 0, size);
+        const int v = std::clamp(wholeNumber(q.number), 0, size);
         if (start)
             from = v, length = 0;
         else
@@ -243,7 +220,7 @@ Status textBox(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
     }
     if (n == u"変更済み") {
         if (!set)
-            return result = truth(line ? line->isModified() : edit->document()->isModified()), Status::Handled;
+            return result = truthText(line ? line->isModified() : edit->document()->isModified()), Status::Handled;
         if (line)
             line->setModified(q.number != 0);
         else
@@ -253,7 +230,7 @@ Status textBox(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
     if (n == u"制限文字数") {
         if (!set)
             return result = o.settings.value(n, QStringLiteral("0")), Status::Handled;
-        const int limit = std::max(0, whole(q.number));
+        const int limit = std::max(0, wholeNumber(q.number));
         o.settings.insert(n, QString::number(limit));
         if (line)
             line->setMaxLength(limit > 0 ? limit : 32767);
@@ -262,7 +239,7 @@ Status textBox(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
     if (n == u"入力ロック") {
         const bool locked = line ? line->isReadOnly() : edit->isReadOnly();
         if (!set)
-            return result = truth(locked), Status::Handled;
+            return result = truthText(locked), Status::Handled;
         if (line)
             line->setReadOnly(q.number != 0);
         else
@@ -273,7 +250,7 @@ Status textBox(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
         if (!edit)
             return kept(set, o, q, result, QStringLiteral("0"));
         if (!set)
-            return result = truth(edit->lineWrapMode() != QPlainTextEdit::NoWrap), Status::Handled;
+            return result = truthText(edit->lineWrapMode() != QPlainTextEdit::NoWrap), Status::Handled;
         const bool wrap = q.number == 1;
         edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         edit->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
@@ -282,13 +259,13 @@ Status textBox(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
     if (n == u"メニュー表示") {
         QWidget *w = o.widget();
         if (!set)
-            return result = truth(w->contextMenuPolicy() != Qt::NoContextMenu), Status::Handled;
+            return result = truthText(w->contextMenuPolicy() != Qt::NoContextMenu), Status::Handled;
         w->setContextMenuPolicy(q.number != 0 ? Qt::DefaultContextMenu : Qt::NoContextMenu);
         return Status::Handled;
     }
     if (n == u"文字位置") {
         if (!set)
-            return result = wordAt(line ? alignmentIndex(line->alignment()) : o.settings.value(n, QStringLiteral("0")).toInt(), alignmentWords()),
+            return result = optionName(line ? alignmentIndex(line->alignment()) : o.settings.value(n, QStringLiteral("0")).toInt(), alignmentWords()),
                    Status::Handled;
         const int i = wordIndex(q, alignmentWords());
         if (line)
@@ -331,7 +308,7 @@ Status listLike(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
         const int current = list ? list->currentRow() : combo->currentIndex();
         if (!set)
             return result = QString::number(current), Status::Handled;
-        const int i = whole(q.number);
+        const int i = wholeNumber(q.number);
         if (i < 0 || i >= count) {
             reportError(Err::OutOfRange, Icon::Warning, q.value);
             return Status::Handled;
@@ -345,13 +322,13 @@ Status listLike(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
     if (n == u"ソート") {
         // Sorting is fixed when the control is made.
         if (!set)
-            return result = truth(list && list->isSortingEnabled()), Status::Handled;
+            return result = truthText(list && list->isSortingEnabled()), Status::Handled;
         return Status::Handled;
     }
     if (n == u"複数選択") {
         const bool multi = list && list->selectionMode() == QAbstractItemView::MultiSelection;
         if (!set)
-            return result = truth(multi), Status::Handled;
+            return result = truthText(multi), Status::Handled;
         if (list)
             list->setSelectionMode(q.number != 0 ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
         return Status::Handled;
@@ -389,7 +366,7 @@ Status listLike(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
         if (list) {
             list->clearSelection();
             for (const QString &item : splitItems(q.value)) {
-                const int i = whole(toNumber(evaluate(item)));
+                const int i = wholeNumber(toNumber(evaluate(item)));
                 if (i >= 0 && i < count)
                     list->item(i)->setSelected(true);
             }
@@ -399,7 +376,7 @@ Status listLike(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
     if (n == u"文字位置") {
         static const QStringList words{QStringLiteral("左揃え"), QStringLiteral("右揃え")};
         if (!set)
-            return result = wordAt(o.settings.value(n, QStringLiteral("0")).toInt(), words), Status::Handled;
+            return result = optionName(o.settings.value(n, QStringLiteral("0")).toInt(), words), Status::Handled;
         const int i = wordIndex(q, words);
         o.settings.insert(n, QString::number(i));
         if (list)
@@ -464,7 +441,7 @@ Status check(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
     }
     if (n == u"自動選択") {
         if (!set)
-            return result = truth(c->autoToggle), Status::Handled;
+            return result = truthText(c->autoToggle), Status::Handled;
         c->autoToggle = q.number != 0;
         return Status::Handled;
     }
@@ -482,13 +459,13 @@ Status label(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
     const QString &n = q.name;
     if (n == u"透明化") {
         if (!set)
-            return result = truth(!l->autoFillBackground()), Status::Handled;
-        l->setAutoFillBackground(whole(q.number) != 1);
+            return result = truthText(!l->autoFillBackground()), Status::Handled;
+        l->setAutoFillBackground(wholeNumber(q.number) != 1);
         return Status::Handled;
     }
     if (n == u"自動調整") {
         if (!set)
-            return result = truth(l->property("zemAutoSize").toBool() || !l->property("zemAutoSize").isValid()), Status::Handled;
+            return result = truthText(l->property("zemAutoSize").toBool() || !l->property("zemAutoSize").isValid()), Status::Handled;
         l->setProperty("zemAutoSize", q.number != 0);
         if (q.number != 0)
             l->adjustSize();
@@ -498,7 +475,7 @@ Status label(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
         static const QStringList places{QStringLiteral("左"), QStringLiteral("右"), QStringLiteral("中央")};
         const QStringList &words = n == u"表示位置" ? places : alignmentWords();
         if (!set)
-            return result = wordAt(alignmentIndex(l->alignment()), words), Status::Handled;
+            return result = optionName(alignmentIndex(l->alignment()), words), Status::Handled;
         if (n == u"表示位置" && q.value.isEmpty())
             q.value = q.raw.trimmed();
         l->setAlignment(horizontal(wordIndex(q, words)) | (l->alignment() & Qt::AlignVertical_Mask));
@@ -508,7 +485,7 @@ Status label(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
         return kept(set, o, q, result, QStringLiteral("1"));
     if (n == u"折り返し") {
         if (!set)
-            return result = truth(l->wordWrap()), Status::Handled;
+            return result = truthText(l->wordWrap()), Status::Handled;
         l->setWordWrap(q.number != 0);
         return Status::Handled;
     }
@@ -523,12 +500,12 @@ Status shape(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
         static const QStringList words{QStringLiteral("長方形"), QStringLiteral("正方形"), QStringLiteral("楕円"),
                                        QStringLiteral("円"), QStringLiteral("丸めの長方形")};
         if (!set)
-            return result = s->shape == 5 ? words[4] : wordAt(s->shape, words), Status::Handled;
+            return result = s->shape == 5 ? words[4] : optionName(s->shape, words), Status::Handled;
         s->shape = std::clamp(wordIndex(q, words), 0, 5);
     } else if (n == u"線の太さ") {
         if (!set)
             return result = QString::number(s->borderWidth), Status::Handled;
-        s->borderWidth = std::clamp(whole(q.number), 0, 32767);
+        s->borderWidth = std::clamp(wholeNumber(q.number), 0, 32767);
     } else if (n == u"線の色") {
         if (!set)
             return result = colorToText(rgbColor(s->borderColor.red(), s->borderColor.green(), s->borderColor.blue())), Status::Handled;
@@ -538,11 +515,11 @@ Status shape(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
         static const QStringList words{QStringLiteral("透明"), QStringLiteral("標準"), QStringLiteral("破線"),
                                        QStringLiteral("点線"), QStringLiteral("一点破線"), QStringLiteral("二点破線")};
         if (!set)
-            return result = wordAt(s->borderStyle, words), Status::Handled;
+            return result = optionName(s->borderStyle, words), Status::Handled;
         s->borderStyle = std::clamp(wordIndex(q, words), 0, 5);
     } else if (n == u"塗りつぶしスタイル") {
         if (!set)
-            return result = wordAt(s->fillStyle, fillStyles()), Status::Handled;
+            return result = optionName(s->fillStyle, fillStyles()), Status::Handled;
         s->fillStyle = std::clamp(wordIndex(q, fillStyles()), 0, 7);
     } else {
         return Status::NotMine;
@@ -560,7 +537,7 @@ Status picture(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
     if (n == u"枠") {
         if (!set)
             return result = QString::number(p->frameShape() == QFrame::NoFrame ? 0 : 1), Status::Handled;
-        const int border = whole(q.number);
+        const int border = wholeNumber(q.number);
         p->setFrameShape(border == 0 ? QFrame::NoFrame : QFrame::Box);
         return Status::Handled;
     }
@@ -572,7 +549,7 @@ Status picture(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
         return keptWord(set, o, q, result, lineStyles());
     if (n == u"塗りつぶしスタイル") {
         if (!set)
-            return result = wordAt(o.settings.value(n, QStringLiteral("1")).toInt(), fillStyles()), Status::Handled;
+            return result = optionName(o.settings.value(n, QStringLiteral("1")).toInt(), fillStyles()), Status::Handled;
         o.settings.insert(n, QString::number(wordIndex(q, fillStyles())));
         return Status::Handled;
     }
@@ -580,7 +557,7 @@ Status picture(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
         static const QStringList words{QStringLiteral("標準"), QStringLiteral("印刷用"), QStringLiteral("ミリメートル"),
                                        QStringLiteral("センチメートル")};
         if (!set)
-            return result = wordAt(o.settings.value(n, QStringLiteral("0")).toInt(), words), Status::Handled;
+            return result = optionName(o.settings.value(n, QStringLiteral("0")).toInt(), words), Status::Handled;
         const int i = int(words.indexOf(q.value));
         if (i >= 0) // other values leave it
             o.settings.insert(n, QString::number(i));
@@ -664,7 +641,7 @@ PropertyStatus controlProperties(bool set, ObjectRecord &o, PropertyRequest &q, 
             auto *b = static_cast<QPushButton *>(w);
             const char *key = n == u"エンター" ? "zemDefault" : "zemCancel";
             if (!set)
-                return result = truth(b->property(key).toBool()), Status::Handled;
+                return result = truthText(b->property(key).toBool()), Status::Handled;
             b->setProperty(key, q.number != 0);
             if (n == u"エンター")
                 b->setDefault(q.number != 0);
@@ -684,7 +661,7 @@ PropertyStatus controlProperties(bool set, ObjectRecord &o, PropertyRequest &q, 
         if (n == u"チェック") {
             auto *r = static_cast<QRadioButton *>(w);
             if (!set)
-                return result = truth(r->isChecked()), Status::Handled;
+                return result = truthText(r->isChecked()), Status::Handled;
             r->setChecked(q.number != 0);
             return Status::Handled;
         }
@@ -707,7 +684,7 @@ PropertyStatus controlProperties(bool set, ObjectRecord &o, PropertyRequest &q, 
         if (n == u"拡大縮小") {
             auto *l = static_cast<QLabel *>(w);
             if (!set)
-                return result = truth(l->hasScaledContents()), Status::Handled;
+                return result = truthText(l->hasScaledContents()), Status::Handled;
             l->setScaledContents(q.number != 0);
             return Status::Handled;
         }

@@ -7,6 +7,7 @@
 #include "services/colors.h"
 #include "services/items.h"
 #include "services/numbers.h"
+#include "services/textroutines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,16 +43,6 @@ DialogState &state()
 
 constexpr qint32 kMultiple = 512;
 constexpr qint32 kOverwritePrompt = 2;
-
-QString truth(bool b)
-{
-    return b ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-qint32 toInt32(double n)
-{
-    return n >= -2147483648.0 && n <= 2147483647.0 ? qint32(std::lround(n)) : 0;
-}
 
 DialogRequest fileRequest(DialogRequest::Kind kind)
 {
@@ -175,7 +166,7 @@ PropertyStatus dialogProperty(bool set, PropertyRequest &q, QString &result)
         if (set)
             field = toNumber(q.value) != 0;
         else
-            result = truth(field);
+            result = truthText(field);
         return PropertyStatus::Handled;
     };
     if (n == u"タイトル")
@@ -183,7 +174,7 @@ PropertyStatus dialogProperty(bool set, PropertyRequest &q, QString &result)
     if (n == u"キャンセル") {
         if (set)
             return PropertyStatus::Refused;
-        return result = truth(s.cancel), PropertyStatus::Handled;
+        return result = truthText(s.cancel), PropertyStatus::Handled;
     }
     if (n == u"ファイル名" || n == u"フォルダ名")
         return text(s.fileName);
@@ -195,7 +186,7 @@ PropertyStatus dialogProperty(bool set, PropertyRequest &q, QString &result)
         if (!set)
             return result = QString::number(s.flags), PropertyStatus::Handled;
         const int table = n == u"色の詳細設定" ? 208 : n == u"フォントの詳細設定" ? 209 : n == u"ファイルの詳細設定" ? 210 : 0;
-        s.flags = toInt32(table ? toNumber(evaluateWithTable(table, q.raw)) : toNumber(q.value));
+        s.flags = wholeNumber(table ? toNumber(evaluateWithTable(table, q.raw)) : toNumber(q.value));
         return PropertyStatus::Handled;
     }
     if (n == u"フォント名")

@@ -34,24 +34,12 @@ namespace {
 
 using Status = PropertyStatus;
 
-QString truth(bool b)
-{
-    return b ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-int toInt(double n)
-{
-    if (!(n >= -2147483648.0 && n <= 2147483647.0))
-        return 0;
-    return int(std::lround(n));
-}
-
 // The numbers of a list value ("10,20"), each item evaluated.
 QList<int> numbers(const PropertyRequest &q)
 {
     QList<int> list;
     for (const QString &item : splitArguments(q.value, true))
-        list << toInt(toNumber(item));
+        list << wholeNumber(toNumber(item));
     return list;
 }
 
@@ -69,18 +57,6 @@ QColor toQColor(int32_t c)
 QString colorText(const QColor &c)
 {
     return colorToText(rgbColor(c.red(), c.green(), c.blue()));
-}
-
-// A word list setting: the word's position, or the value read as a number.
-int wordIndex(const PropertyRequest &q, const QStringList &words)
-{
-    const int i = int(words.indexOf(q.value));
-    return i >= 0 ? i : toInt(q.number);
-}
-
-QString wordAt(int i, const QStringList &words)
-{
-    return i >= 0 && i < words.size() ? words[i] : QString::number(i);
 }
 
 QSize clientSize(ZemWindow *w)
@@ -116,7 +92,7 @@ Status anchorProperty(bool set, ObjectRecord &o, PropertyRequest &q, QString &re
         if (item.isEmpty())
             a.missing |= 1 << i;
         else
-            *d[i] = toInt(toNumber(evaluate(item)));
+            *d[i] = wholeNumber(toNumber(evaluate(item)));
     }
     window->anchors.insert(o.id, a);
     if (window->isVisible())
@@ -157,7 +133,7 @@ int mousePointerNumber(ObjectRecord &o, const QString &value)
         o.cursorText = value;
         n = 99;
     } else {
-        n = names.contains(value) ? names.value(value) : toInt(toNumber(value));
+        n = names.contains(value) ? names.value(value) : wholeNumber(toNumber(value));
         if (n == 98) {
             o.cursorText = QStringLiteral("リンクの選択");
             n = 99;
@@ -218,16 +194,16 @@ Status commonProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
             return result = QString::number(vertical ? w->y() : w->x()), Status::Handled;
         const bool centre = q.raw.trimmed() == u"中央" || q.value == u"中央";
         if (vertical)
-            w->move(w->x(), centre ? centreY() : toInt(q.number));
+            w->move(w->x(), centre ? centreY() : wholeNumber(q.number));
         else
-            w->move(centre ? centreX() : toInt(q.number), w->y());
+            w->move(centre ? centreX() : wholeNumber(q.number), w->y());
         return Status::Handled;
     }
     if (n == u"幅" || n == u"高さ") {
         const bool width = n == u"幅";
         if (!set)
             return result = QString::number(width ? w->width() : w->height()), Status::Handled;
-        const int v = std::max(0, toInt(q.number));
+        const int v = std::max(0, wholeNumber(q.number));
         w->resize(width ? v : w->width(), width ? w->height() : v);
         return Status::Handled;
     }
@@ -253,13 +229,13 @@ Status commonProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
         return anchorProperty(set, o, q, result);
     if (n == u"表示") {
         if (!set)
-            return result = truth(!w->isHidden()), Status::Handled;
+            return result = truthText(!w->isHidden()), Status::Handled;
         w->setVisible(q.number != 0);
         return Status::Handled;
     }
     if (n == u"有効") {
         if (!set)
-            return result = truth(w->isEnabled()), Status::Handled;
+            return result = truthText(w->isEnabled()), Status::Handled;
         w->setEnabled(q.number != 0);
         return Status::Handled;
     }
@@ -317,12 +293,12 @@ Status commonProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
     if (n == u"タブインデックス") {
         if (!set)
             return result = QString::number(o.tabIndex), Status::Handled;
-        o.tabIndex = toInt(q.number);
+        o.tabIndex = wholeNumber(q.number);
         return Status::Handled;
     }
     if (n == u"タブ移動") {
         if (!set)
-            return result = truth(w->focusPolicy() & Qt::TabFocus), Status::Handled;
+            return result = truthText(w->focusPolicy() & Qt::TabFocus), Status::Handled;
         w->setFocusPolicy(q.number != 0 ? Qt::StrongFocus : Qt::ClickFocus);
         return Status::Handled;
     }
@@ -343,13 +319,13 @@ Status commonProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
         // Character sets mean nothing to Unicode fonts; the number is kept.
         if (!set)
             return result = w->property("zemCharset").toString().isEmpty() ? QStringLiteral("128") : w->property("zemCharset").toString(), Status::Handled;
-        w->setProperty("zemCharset", QString::number(toInt(q.number)));
+        w->setProperty("zemCharset", QString::number(wholeNumber(q.number)));
         return Status::Handled;
     }
     if (n == u"太字" || n == u"斜体" || n == u"下線" || n == u"取り消し線") {
         const QFont f = w->font();
         if (!set)
-            return result = truth(n == u"太字" ? f.bold() : n == u"斜体" ? f.italic() : n == u"下線" ? f.underline() : f.strikeOut()),
+            return result = truthText(n == u"太字" ? f.bold() : n == u"斜体" ? f.italic() : n == u"下線" ? f.underline() : f.strikeOut()),
                    Status::Handled;
         const bool on = q.number != 0;
         changeFont(w, [&](QFont &g) {
@@ -399,7 +375,7 @@ Status commonProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
     if (n == u"ドラッグ＆ドロップ") {
         if (!set)
             return result = QString::number(o.dropMode), Status::Handled;
-        o.dropMode = toInt(q.number);
+        o.dropMode = wholeNumber(q.number);
         w->setAcceptDrops(o.dropMode != 0);
         return Status::Handled;
     }
@@ -407,7 +383,7 @@ Status commonProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
         static const QStringList words{QStringLiteral("なし"), QStringLiteral("上側"), QStringLiteral("下側"),
                                        QStringLiteral("左側"), QStringLiteral("右側")};
         if (!set)
-            return result = wordAt(o.dock, words), Status::Handled;
+            return result = optionName(o.dock, words), Status::Handled;
         o.dock = std::clamp(wordIndex(q, words), 0, 4);
         if (QWidget *parent = w->parentWidget(); parent && o.dock != 0) {
             const QRect r = parent->rect();
@@ -477,16 +453,16 @@ Status windowProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
         const bool centre = q.raw.trimmed() == u"中央" || q.value == u"中央";
         const QRect area = screenArea();
         if (vertical)
-            w->move(frame.x(), centre ? area.y() + (area.height() - frame.height()) / 2 : toInt(q.number));
+            w->move(frame.x(), centre ? area.y() + (area.height() - frame.height()) / 2 : wholeNumber(q.number));
         else
-            w->move(centre ? area.x() + (area.width() - frame.width()) / 2 : toInt(q.number), frame.y());
+            w->move(centre ? area.x() + (area.width() - frame.width()) / 2 : wholeNumber(q.number), frame.y());
         return Status::Handled;
     }
     if (n == u"幅" || n == u"高さ") {
         const bool width = n == u"幅";
         if (!set)
             return result = QString::number(width ? frame.width() : frame.height()), Status::Handled;
-        const int v = std::max(0, toInt(q.number));
+        const int v = std::max(0, wholeNumber(q.number));
         w->resize(width ? std::max(1, v - extra.width()) : w->width(), width ? w->height() : std::max(1, v - extra.height()));
         return Status::Handled;
     }
@@ -495,7 +471,7 @@ Status windowProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
         const QSize inner = clientSize(w);
         if (!set)
             return result = QString::number(width ? inner.width() : inner.height()), Status::Handled;
-        const int v = std::max(0, toInt(q.number));
+        const int v = std::max(0, wholeNumber(q.number));
         const QSize outer = w->size();
         w->resize(width ? outer.width() + v - inner.width() : outer.width(), width ? outer.height() : outer.height() + v - inner.height());
         return Status::Handled;
@@ -543,7 +519,7 @@ Status windowProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
     };
     if (n == u"状態") {
         if (!set)
-            return result = wordAt(stateNumber(), states), Status::Handled;
+            return result = optionName(stateNumber(), states), Status::Handled;
         applyState(wordIndex(q, states));
         return Status::Handled;
     }
@@ -574,7 +550,7 @@ Status windowProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
                                    QStringLiteral("ツール"), QStringLiteral("固定ツール"), QStringLiteral("フルスクリーン")};
     if (n == u"種類") {
         if (!set)
-            return result = wordAt(w->kind, kinds), Status::Handled;
+            return result = optionName(w->kind, kinds), Status::Handled;
         const int k = wordIndex(q, kinds);
         if (k >= 0 && k <= 5)
             w->setKind(k);
@@ -591,16 +567,16 @@ Status windowProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
     if (n == u"透明度") {
         if (!set)
             return result = QString::number(w->transparency), Status::Handled;
-        w->transparency = std::clamp(toInt(q.number), 0, 100);
+        w->transparency = std::clamp(wholeNumber(q.number), 0, 100);
         w->prop.insert(QStringLiteral("透明度"), QString::number(w->transparency));
         w->setWindowOpacity(double(255 - std::lround(w->transparency / 100.0 * 255)) / 255.0);
         return Status::Handled;
     }
     if (n == u"最前面") {
         if (!set)
-            return result = truth(w->topmost), Status::Handled;
+            return result = truthText(w->topmost), Status::Handled;
         w->topmost = q.number != 0;
-        w->prop.insert(QStringLiteral("最前面"), truth(w->topmost));
+        w->prop.insert(QStringLiteral("最前面"), truthText(w->topmost));
         const bool visible = w->isVisible();
         w->setWindowFlag(Qt::WindowStaysOnTopHint, w->topmost);
         if (visible)
@@ -610,13 +586,13 @@ Status windowProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
     static const QStringList initial{QStringLiteral("標準"), QStringLiteral("中央"), QStringLiteral("最大化"), QStringLiteral("最小化")};
     if (n == u"初期状態") {
         if (!set)
-            return result = wordAt(w->prop.value(QStringLiteral("初期状態")).toInt(), initial), Status::Handled;
+            return result = optionName(w->prop.value(QStringLiteral("初期状態")).toInt(), initial), Status::Handled;
         w->prop.insert(QStringLiteral("初期状態"), QString::number(wordIndex(q, initial)));
         return Status::Handled;
     }
     if (n == u"変形" || n == u"変形画像") {
         if (!set)
-            return result = truth(w->shaped), Status::Handled;
+            return result = truthText(w->shaped), Status::Handled;
         const QString file = n == u"変形" ? w->iconFile : q.value;
         if (n == u"変形画像" && file.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive)) {
             reportMessage(QStringLiteral("「変形」設定項目を利用する場合は、「絵」設定項目にJPEG形式は指定できません。"), 90, Icon::Information);
@@ -645,7 +621,7 @@ Status windowProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
                                                             : Qt::Tool;
         const bool on = n == u"タスクバー表示" ? !(w->windowFlags() & Qt::Tool) : bool(w->windowFlags() & hint);
         if (!set)
-            return result = truth(on), Status::Handled;
+            return result = truthText(on), Status::Handled;
         const bool want = q.number != 0;
         if (want != on) {
             const bool visible = w->isVisible();
@@ -658,7 +634,7 @@ Status windowProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
     static const QStringList scales{QStringLiteral("標準"), QStringLiteral("印刷用"), QStringLiteral("ミリメートル"), QStringLiteral("センチメートル")};
     if (n == u"座標") {
         if (!set)
-            return result = wordAt(w->prop.value(QStringLiteral("座標")).toInt(), scales), Status::Handled;
+            return result = optionName(w->prop.value(QStringLiteral("座標")).toInt(), scales), Status::Handled;
         const int i = int(scales.indexOf(q.value));
         if (i >= 0)
             w->prop.insert(QStringLiteral("座標"), QString::number(i));
@@ -671,20 +647,20 @@ Status windowProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
     if (n == u"描画スタイル" || n == u"塗りつぶしスタイル") {
         const QStringList &words = n == u"描画スタイル" ? lineStyles : fillStyles;
         if (!set)
-            return result = wordAt(w->prop.value(n).toInt(), words), Status::Handled;
+            return result = optionName(w->prop.value(n).toInt(), words), Status::Handled;
         w->prop.insert(n, QString::number(wordIndex(q, words)));
         return Status::Handled;
     }
     if (n == u"描画モード") {
         if (!set)
             return result = w->prop.value(n, QStringLiteral("13")), Status::Handled;
-        w->prop.insert(n, QString::number(toInt(q.number)));
+        w->prop.insert(n, QString::number(wholeNumber(q.number)));
         return Status::Handled;
     }
     if (n == u"再描画" || n == u"オブジェクト再描画" || n == u"描画ロック") {
         if (!set)
             return result = w->prop.value(n, n == u"描画ロック" ? QStringLiteral("0") : QStringLiteral("1")), Status::Handled;
-        w->prop.insert(n, truth(q.number != 0));
+        w->prop.insert(n, truthText(q.number != 0));
         return Status::Handled;
     }
     return Status::NotMine;
@@ -705,12 +681,12 @@ Status timerProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &r
             reportMessage(QStringLiteral("間隔の値が正しくありません。"), 90, Icon::Warning);
             return Status::Handled;
         }
-        setTimerInterval(timer, toInt(q.number));
+        setTimerInterval(timer, wholeNumber(q.number));
         return Status::Handled;
     }
     if (n == u"有効") {
         if (!set)
-            return result = truth(timerEnabled(timer)), Status::Handled;
+            return result = truthText(timerEnabled(timer)), Status::Handled;
         setTimerEnabled(timer, q.number != 0);
         return Status::Handled;
     }
@@ -781,6 +757,19 @@ Split splitReference(const QString &text)
 }
 
 } // namespace
+
+int wholeNumber(double n)
+{
+    if (!(n >= -2147483648.0 && n <= 2147483647.0))
+        return 0;
+    return int(std::lround(n));
+}
+
+int wordIndex(const PropertyRequest &q, const QStringList &words)
+{
+    const int i = int(words.indexOf(q.value));
+    return i >= 0 ? i : wholeNumber(q.number);
+}
 
 PropertyRequest prepareValue(const QString &raw)
 {

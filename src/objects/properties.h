@@ -26,6 +26,11 @@ bool isProperty(const QString &reference);
 
 PropertyRequest prepareValue(const QString &raw);
 
+// A number as a whole int (half away from zero); 0 when it does not fit.
+int wholeNumber(double n);
+// A word list setting: the word's position, or the value read as a number.
+int wordIndex(const PropertyRequest &q, const QStringList &words);
+
 } // namespace zem::objects
 
 namespace zem::objects {

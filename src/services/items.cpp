@@ -52,13 +52,29 @@ QString unescapeItem(const QString &text)
     return out;
 }
 
+std::optional<std::pair<qsizetype, qsizetype>> itemBounds(QStringView row, int index)
+{
+    qsizetype start = 0;
+    for (int k = 0; k < index; ++k) {
+        while (start < row.size() && !isItemSeparator(row[start]))
+            ++start;
+        if (start >= row.size())
+            return std::nullopt;
+        ++start;
+    }
+    qsizetype end = start;
+    while (end < row.size() && !isItemSeparator(row[end]))
+        ++end;
+    return std::pair{start, end};
+}
+
 QStringList splitItems(const QString &row)
 {
     QStringList out;
     qsizetype start = 0;
     for (qsizetype i = 0; i < row.size(); ++i) {
         const QChar c = row[i];
-        if (c == u',' || c == u'、' || c == u'，') {
+        if (isItemSeparator(c)) {
             out << row.mid(start, i - start);
             start = i + 1;
         }
