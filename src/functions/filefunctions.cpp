@@ -315,7 +315,9 @@ QString extensionOnly(const QString &args, const Entry &)
     return paths::extensionPart(evaluate(args));
 }
 
-QString fileList(const QString &args, const Entry &)
+namespace {
+// The files of a listing's folder, and with [recursive] of its subfolders.
+QString filesListed(const QString &args, bool recursive)
 {
     const QStringList a = listingArguments(args);
     const Listing l = listingOf(a[0]);
@@ -323,8 +325,14 @@ QString fileList(const QString &args, const Entry &)
         return QString();
     QStringList out;
     qint64 seen = 0;
-    collectFiles(l.native, QString(), l.patterns, a[1] == u"フルパス", false, 0, out, seen);
+    collectFiles(l.native, QString(), l.patterns, a[1] == u"フルパス", recursive, 0, out, seen);
     return arrayToList(out);
+}
+} // namespace
+
+QString fileList(const QString &args, const Entry &)
+{
+    return filesListed(args, false);
 }
 
 QString folderList(const QString &args, const Entry &)
@@ -345,14 +353,7 @@ QString folderList(const QString &args, const Entry &)
 
 QString allFileList(const QString &args, const Entry &)
 {
-    const QStringList a = listingArguments(args);
-    const Listing l = listingOf(a[0]);
-    if (!l.ok)
-        return QString();
-    QStringList out;
-    qint64 seen = 0;
-    collectFiles(l.native, QString(), l.patterns, a[1] == u"フルパス", true, 0, out, seen);
-    return arrayToList(out);
+    return filesListed(args, true);
 }
 
 QString allFolderList(const QString &args, const Entry &)
