@@ -169,8 +169,10 @@ bool Bridge::mouse(QObject *watched, QMouseEvent *e, QPointer<QWidget> target, q
     const Type type = rec->type;
     const QPoint pos = [&] {
         QPoint p = e->position().toPoint();
-        if (auto *w = qobject_cast<QWidget *>(watched); w && target && w != target)
-            p = w->mapTo(target, p);
+        // mapTo() walks the parent chain and is valid only towards an ancestor.
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && target && w != target)
+            p = target->isAncestorOf(w) ? w->mapTo(target, p) : target->mapFromGlobal(e->globalPosition()).toPoint();
         return p;
     }();
     EventRecord &er = eventRecord();
@@ -317,6 +319,19 @@ bool Bridge::key(QKeyEvent *e, quint64 id, bool press)
     return true;
 }
 
+// Whether a mouse event seen by a window's filter is the window's own. Qt
+// passes an event a widget ignores on to its parents, so the window frame
+// sees again what its client area saw (and the client what a control
+// ignored); each counts once, where it was aimed.
+bool ownWindowMouse(QObject *watched, const QMouseEvent *e, QWidget *client)
+{
+    if (!client || watched != client)
+        return false;
+    QWidget *child = client->childAt(e->position().toPoint());
+    const ObjectRecord *owner = child ? registry().owningRecord(child) : nullptr;
+    return !owner || owner->type == Type::Window;
+}
+
 bool Bridge::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
@@ -351,6 +366,8 @@ bool Bridge::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
+        if (rec->type == Type::Window && !ownWindowMouse(watched, static_cast<QMouseEvent *>(event), target))
+            return false;
         return mouse(watched, static_cast<QMouseEvent *>(event), target, id);
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {

@@ -10,6 +10,7 @@
 #include "startup/host.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -114,6 +115,7 @@ private slots:
     void mouseOnLabel_data();
     void mouseOnLabel();
     void mousePositionsOfPressAndRelease();
+    void windowMouseCountsOnce();
 
     void timerTicksUntilSwitchedOff();
 
@@ -436,6 +438,28 @@ void TestObjects::mousePositionsOfPressAndRelease()
     QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, QPoint(10, 12));
     QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, QPoint(150, 12));
     QCOMPARE(value(u"回数"_qs), u"1"_qs);
+}
+
+// Crashed in the past: the window frame saw again what its client area had
+// ignored and mapped the point towards a widget that is not its ancestor.
+void TestObjects::windowMouseCountsOnce()
+{
+    run(program({u"ウィンドウ１を作る", u"ウィンドウ１の大きさは、300,200", u"チェック１を作る",
+                 u"チェック１の位置は、10,10", u"チェック１の大きさは、200,30", u"記録は、「」",
+                 u"手順は　ウィンドウ１でマウスのボタンを下げる", u"  記録は、記録＆「下」", u"終わり",
+                 u"手順は　ウィンドウ１をクリック", u"  記録は、記録＆「ク」", u"終わり"}));
+    auto *window = qobject_cast<objects::ZemWindow *>(objects::registry().currentWindow());
+    QVERIFY(window);
+    QTest::mouseClick(window->client(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 150));
+    QCOMPARE(value(u"記録"_qs), u"下ク"_qs);
+    const EventRecord &er = objects::eventRecord();
+    QCOMPARE(QPoint(er.mouseX, er.mouseY), QPoint(250, 150));
+    // The blank right part of a wide check box: the box ignores the press and
+    // Qt hands it to the client area, but it was aimed at the check box.
+    auto *check = widgetOf<QCheckBox>(u"チェック１"_qs);
+    QVERIFY(check);
+    QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier, QPoint(195, 15));
+    QCOMPARE(value(u"記録"_qs), u"下ク"_qs);
 }
 
 // --- Timers ---

@@ -1,0 +1,213 @@
+#!/bin/sh
+# Programs run with windows on a real desktop: Xvfb with a window manager
+# (openbox), driven by real mouse and keyboard input through xdotool. What a
+# user would see is read from Xvfb's frame buffer (xwd of the root window
+# does not show windows that overlap others of the same program).
+# usage: desktop_test.sh ZEMRUN SOURCE-DIR
+# Exit 77 (skipped) when the desktop tools are missing or no display starts.
+set -u
+ZEMRUN="$1"
+SRC="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+for tool in Xvfb openbox xdotool xwininfo xprop xclip xwdtopnm pnmcut ppmtopgm pnmtoplainpnm; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "desktop suite skipped: $tool is not installed (./setup installs it)"
+    exit 77
+  fi
+done
+
+work="$(mktemp -d)"
+pids=""
+cleanup() {
+  for p in $pids; do kill "$p" 2>/dev/null; done
+  [ -n "${KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+chmod 700 "$work"
+
+# A free display chosen by the server itself; its frame buffer is a file.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$work" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids="$pids $!"
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+if [ ! -s "$work/display" ]; then
+  echo "desktop suite skipped: Xvfb did not start: $(head -c 300 "$work/xvfb.log")"
+  exit 77
+fi
+export DISPLAY=":$(cat "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids="$pids $!"
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; then
+  echo "desktop suite skipped: the window manager did not start"
+  exit 77
+fi
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# start PROGRAM TITLE: runs zemrun with windows and waits for a window of
+# that title; sets $pid and $win.
+start() {
+  "$ZEMRUN" "$1" >"$work/out" 2>"$work/err" </dev/null &
+  pid=$!
+  pids="$pids $pid"
+  win=""
+  for _ in $(seq 100); do
+    win=$(xdotool search --name "^$2\$" 2>/dev/null | head -1)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || fail "$1: no window titled $2 (stderr: $(head -c 300 "$work/err"))"
+  sleep 0.3 # let it map and paint
+}
+
+alive() { kill -0 "$pid" 2>/dev/null; }
+
+# ended: waits for the program to end; sets $status.
+ended() {
+  for _ in $(seq 100); do alive || break; sleep 0.1; done
+  if alive; then status=running; else wait "$pid"; status=$?; fi
+}
+
+# title_is EXPECTED: waits for the window's title.
+title_is() {
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "$1" ] && return 0
+    alive || break
+    sleep 0.1
+  done
+  return 1
+}
+
+# click X Y [REPEAT]: a real click at a point of the window's client area.
+click() {
+  xdotool mousemove --window "$win" "$1" "$2" click --repeat "${3:-1}" --delay 80 1
+}
+
+# geometry WINDOW: "X Y WIDTH HEIGHT" of its client area on the screen.
+geometry() {
+  [ -n "$1" ] || return 1 # xwininfo without an id waits for a click
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
+}
+
+# shot WINDOW FILE [X Y W H]: what the screen shows of the window (or of a
+# part of it) as a PPM file.
+shot() {
+  : >"$2"
+  geo=$(geometry "$1") || return 1
+  set -- "$1" "$2" $geo "${3:-}" "${4:-}" "${5:-}" "${6:-}"
+  if [ -n "$7" ]; then
+    xwdtopnm "$work/Xvfb_screen0" 2>/dev/null | pnmcut "$(($3 + $7))" "$(($4 + $8))" "$9" "${10}" >"$2"
+  else
+    xwdtopnm "$work/Xvfb_screen0" 2>/dev/null | pnmcut "$3" "$4" "$5" "$6" >"$2"
+  fi
+}
+
+# close_window: a real click of the close button at the right end of the
+# window manager's title bar (hovered first: the manager arms a button when
+# the pointer enters it).
+close_window() {
+  alive || return
+  frame=$(xwininfo -id "$win" -tree | awk '/Parent window id/{print $4}')
+  geo=$(geometry "$frame") || return
+  set -- $geo
+  xdotool mousemove "$(($1 + $3 - 10))" "$(($2 + 10))"
+  sleep 0.3
+  xdotool click 1
+}
+
+# settle BEFORE X Y W H OUT [same]: waits until that part of the window
+# differs from the picture BEFORE (or, with "same", equals it); OUT holds the
+# last shot. Repainting takes its time on a loaded machine.
+settle() {
+  for _ in $(seq 50); do
+    shot "$win" "$6" "$2" "$3" "$4" "$5"
+    if [ "${7:-}" = same ]; then cmp -s "$1" "$6" && return 0; else cmp -s "$1" "$6" || return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# dark FILE: how many pixels of a picture are dark (text and lines).
+dark() {
+  ppmtopgm "$1" | pnmtoplainpnm | awk 'NR > 3 { for (i = 1; i <= NF; i++) if ($i < 100) n++ } END { print n + 0 }'
+}
+
+# --- The counter example: two clicks count to 2, リセット shows 0 again, the
+# title-bar button closes it.
+start "$SRC/examples/counter.zem" "カウンター"
+if [ -n "$win" ]; then
+  shot "$win" "$work/zero.ppm" 20 20 200 30
+  [ "$(dark "$work/zero.ppm")" -gt 20 ] || fail "counter: the label shows nothing"
+  click 60 75
+  settle "$work/zero.ppm" 20 20 200 30 "$work/one.ppm" || fail "counter: the label did not change on the first click"
+  click 60 75
+  settle "$work/one.ppm" 20 20 200 30 "$work/two.ppm" || fail "counter: the label did not change on the second click"
+  cmp -s "$work/zero.ppm" "$work/two.ppm" && fail "counter: the label shows 0 after two clicks"
+  alive || fail "counter: died on a click of ＋１"
+  click 160 75
+  settle "$work/zero.ppm" 20 20 200 30 "$work/reset.ppm" same || fail "counter: リセット did not show 0 again"
+  # Clicks where no control is: the client area, the label.
+  click 200 130
+  click 40 35
+  sleep 0.3
+  alive || fail "counter: died on a click of the window or the label"
+  close_window
+  ended
+  [ "$status" = 0 ] || fail "counter: closing with the title-bar button ended with status $status"
+fi
+
+# --- Events: the window, a label, double clicks, typed text (ASCII typed,
+# Japanese pasted), a question answered with a real click.
+start "$here/events.zem" "始め"
+if [ -n "$win" ]; then
+  click 300 200
+  title_is "窓1" || fail "events: a click of the window gave '$(xdotool getwindowname "$win")', not 窓1"
+  click 50 115
+  title_is "ラベル" || fail "events: a click of the label gave '$(xdotool getwindowname "$win")'"
+  click 300 200 2
+  title_is "窓3済" || fail "events: a double click gave '$(xdotool getwindowname "$win")', not 窓3済"
+  click 100 22
+  xdotool type --delay 60 "abc"
+  title_is "文字abc" || fail "events: typing gave '$(xdotool getwindowname "$win")', not 文字abc"
+  printf "日本" | xclip -selection clipboard -i 2>/dev/null
+  xdotool key ctrl+v
+  title_is "文字abc日本" || fail "events: pasting Japanese gave '$(xdotool getwindowname "$win")'"
+  main="$win"
+  click 60 65
+  box=""
+  for _ in $(seq 50); do
+    box=$(xdotool search --name "^確認\$" 2>/dev/null | head -1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  if [ -z "$box" ]; then
+    fail "events: no question box after a click of the button"
+  else
+    sleep 0.4
+    shot "$box" "$work/box.ppm"
+    [ "$(dark "$work/box.ppm")" -gt 50 ] || fail "events: the question box is not painted"
+    # いいえ is the right-hand button of the two, at the bottom right.
+    geo=$(geometry "$box")
+    set -- $geo 0 0 0 0
+    xdotool mousemove --window "$box" "$(($3 - 51))" "$(($4 - 23))" click 1
+    win="$main"
+    title_is "答え7" || fail "events: answering いいえ gave '$(xdotool getwindowname "$win")', not 答え7"
+  fi
+  alive || fail "events: the program died"
+  close_window
+  ended
+  [ "$status" = 0 ] || fail "events: ended with status $status"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "desktop: $failures failed"
+  exit 1
+fi
+echo "desktop: all passed"
