@@ -70,10 +70,11 @@ void runBlock(bool active, int b, int depth)
                 continue;
             }
             if (text.startsWith(QStringLiteral("他でもし"))) {
+                // Either way the chain ends here: a one-line else-if, or one
+                // that cannot be read, makes no jump of its own.
                 if (!active) {
                     r.currentLine = b;
                     runCondition(trimBlanks(text.mid(4)), b);
-                    return; // the else-if's own block jumped past the end
                 }
                 break;
             }
