@@ -85,7 +85,7 @@ void remove(StatementRecord &r, RunContext &, int, int)
         return;
     Entry *variable = findVariable(r.object);
     if (!variable) {
-        reportMessage(QStringLiteral("%1は、変数ではありません。\n変数または配列を指定する必要があります。"), 25, Icon::Information, r.object);
+        reportError(Err::NotVariable, Icon::Information, r.object);
         return;
     }
     const QStringList args = lookUpParticles(r, {QStringLiteral("だけ"), QStringLiteral("から")});

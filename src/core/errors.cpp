@@ -23,6 +23,22 @@ QString withoutMarks(QString text)
     return text.remove(QChar(3));
 }
 
+// The table writes a line break as backslash and "n"; texts of our own may
+// hold a real line feed. A message breaks its lines with CR LF either way, so
+// that 行数 and 一行だけ see them. The argument is put in afterwards and keeps
+// its own breaks.
+QString messageLines(const QString &templ)
+{
+    QString out;
+    out.reserve(templ.size() + 8);
+    for (qsizetype i = 0; i < templ.size(); ++i) {
+        if (templ[i] == u'\n' && (i == 0 || templ[i - 1] != u'\r'))
+            out += u'\r';
+        out += templ[i];
+    }
+    return out.replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
+}
+
 // Mode 0 and 3: show the message; Cancel stops the program.
 int showReport(const QString &message, Icon icon, bool withCancel)
 {
@@ -46,8 +62,7 @@ int reportMessage(const QString &templ, int number, Icon icon, const QString &ar
     Runtime &r = rt();
     if (r.runStatus == StatusCancelled)
         return 0;
-    QString message = templ;
-    message.replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
+    QString message = messageLines(templ);
     message.replace(QStringLiteral("%1"), argument);
     message.replace(QStringLiteral("%d"), QString());
     r.error.message = message;

@@ -85,6 +85,8 @@ enum class Err : int {
 int reportError(Err number, Icon icon, const QString &argument = QString(),
                 const QString &extra = QString(), int line = -1);
 // Same with a message template of the caller's own, stored under [number].
+// In either template a line break, written as backslash and "n" or as a line
+// feed, becomes CR LF; [argument] is put in unchanged.
 int reportMessage(const QString &message, int number, Icon icon, const QString &argument = QString(),
                   const QString &extra = QString(), int line = -1);
 

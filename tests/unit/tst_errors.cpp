@@ -43,6 +43,8 @@ private slots:
     void initTestCase();
     void init();
     void location();
+    void lineBreaks_data();
+    void lineBreaks();
     void modes_data();
     void modes();
     void cancelStopsAndSilences();
@@ -100,6 +102,28 @@ void TestErrors::location()
     reportError(Err::UnknownCommand, Icon::Warning, QStringLiteral("x"));
     QVERIFY(m_ui.reports[2].endsWith(QStringLiteral("\r\nx")));
     rt().startMode = StartFile;
+}
+
+void TestErrors::lineBreaks_data()
+{
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("table's backslash n") << u"a\\nb"_qs << QString() << u"a\r\nb"_qs;
+    QTest::newRow("line feed of our own") << u"a\nb\n%1"_qs << u"x"_qs << u"a\r\nb\r\nx"_qs;
+    QTest::newRow("CR LF stays single") << u"a\r\nb"_qs << QString() << u"a\r\nb"_qs;
+    QTest::newRow("leading line feed") << u"\na"_qs << QString() << u"\r\na"_qs;
+    QTest::newRow("argument's line feed kept") << u"%1"_qs << u"a\nb"_qs << u"a\nb"_qs;
+    QTest::newRow("argument's backslash n kept") << u"%1"_qs << u"a\\nb"_qs << u"a\\nb"_qs;
+}
+
+void TestErrors::lineBreaks()
+{
+    QFETCH(QString, templ);
+    QFETCH(QString, argument);
+    QFETCH(QString, stored);
+    reportMessage(templ, 90, Icon::Information, argument);
+    QCOMPARE(rt().error.message, stored);
 }
 
 void TestErrors::modes_data()
