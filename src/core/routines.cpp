@@ -52,7 +52,9 @@ void notifyProgress(qint64 done, qint64 total)
     lastPercent = percent;
     const QString argument =
         QString::number(percent) + u',' + QString::number(done) + u',' + QString::number(total);
-    callUserProcedure(r.progressProcedure, argument, CallForm::Function, nullptr);
+    // Command form: a progress procedure without parameters runs and simply
+    // ignores the numbers.
+    callUserProcedure(r.progressProcedure, argument, CallForm::Command, nullptr);
 }
 
 int32_t colorFromText(const QString &text)

@@ -23,7 +23,7 @@ QStringList columnItems(const QString &table, int column);
 // by toNumber (overflow signalled, giving no items).
 QStringList selectItems(const QString &table, const QString &columnText);
 
-// Calls the progress procedure (setting item 処理状況) in function form with
+// Calls the progress procedure (setting item 処理状況) in command form with
 // "percent,done,total" when the whole percentage differs from the last one
 // sent, by any caller; nothing when [total] is 0 or no procedure is set.
 void notifyProgress(qint64 done, qint64 total);

@@ -61,7 +61,13 @@ double resourceTableNumber(int table, const QString &key)
 
 QString messageTemplate(int number)
 {
-    return resourceTableValue(number > 1000 ? 1000 : 106, QString::number(number));
+    const QString key = QString::number(number);
+    if (number > 1000)
+        return resourceTableValue(1000, key);
+    // A few numbered messages never had a row of table 106: their texts were
+    // written where they are reported, and live beside our own messages.
+    const QString row = resourceTableValue(106, key);
+    return row.isEmpty() ? resourceTableValue(1000, key) : row;
 }
 
 } // namespace zem

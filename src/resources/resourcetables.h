@@ -7,8 +7,9 @@
 
 namespace zem {
 
-// The message template of [number] (table 106, and the run time's own messages
-// numbered from 1001); empty when the table has no row.
+// The message template of [number] (table 106, and the run time's own messages:
+// those numbered from 1001 and the texts of numbers that table 106 lacks);
+// empty when no table has a row.
 QString messageTemplate(int number);
 
 // The text after "=" on the line of [table] that begins with [key] and "="

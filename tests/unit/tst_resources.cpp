@@ -45,6 +45,8 @@ void TestResources::messages()
     QCOMPARE(messageTemplate(204), u"%1が見つかりません。\\nファイル名に「\\」が含まれる場合カッコ（「 」）でファイル名を囲う必要があります。"_qs);
     QCOMPARE(messageTemplate(99), u"保護機能が有効です。現在の設定では、以下の命令を実行できません。\\n%1"_qs);
     QVERIFY(messageTemplate(4).isEmpty()); // no such row
+    // A number without a row of table 106 finds its text among our own.
+    QVERIFY(messageTemplate(48).startsWith(u"オリジナル関数「%1」は、"_qs));
     QCOMPARE(resourceTableNumber(104, u"ないもの"_qs), -1.0);
 }
 
