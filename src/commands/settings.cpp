@@ -25,6 +25,8 @@ namespace {
 const QString kAppSettingsKey = QStringLiteral("Software\\VB and VBA Program Settings\\Zemrun\\AppSettings\\");
 const QString kCurrentUser = QStringLiteral("HKEY_CURRENT_USER");
 
+// An item read as a number: std::nullopt, leaving the setting as it was, when
+// the rounded value does not fit in 16 bits.
 std::optional<qint16> asShort(const QString &raw)
 {
     const auto v = toInt32(evaluateNumber(raw));
@@ -64,8 +66,8 @@ void itemPressedKey(StatementRecord &r, RunContext &, int, int)
 
 void itemPressedKeyCode(StatementRecord &r, RunContext &, int, int)
 {
-    const auto code = toInt32(evaluateNumber(r.object));
-    rt().event.keyCode = code.value_or(0);
+    if (const auto code = asShort(r.object))
+        rt().event.keyCode = *code;
 }
 
 void itemErrorMode(StatementRecord &r, RunContext &, int, int)
