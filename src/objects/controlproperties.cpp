@@ -1,6 +1,8 @@
 #include "properties.h"
 
 #include "controls.h"
+#include "events.h"
+#include "zemwindow.h"
 #include "registry.h"
 
 #include "core/errors.h"
@@ -254,6 +256,11 @@ Status textBox(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
         const bool wrap = q.number == 1;
         edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         edit->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+        // The box a program sees is replaced by its sibling of the other
+        // kind, which starts with the caret at the start.
+        QTextCursor start = edit->textCursor();
+        start.setPosition(0);
+        edit->setTextCursor(start);
         return Status::Handled;
     }
     if (n == u"メニュー表示") {
@@ -423,6 +430,14 @@ Status scrollBar(bool set, QScrollBar *bar, PropertyRequest &q, QString &result)
     return Status::Handled;
 }
 
+// A check or option button the program sets counts as clicked, but only
+// while its window is shown.
+void clickedByProgram(const ObjectRecord &o)
+{
+    if (o.window && o.window->isVisible())
+        runEvent(o.window, o, QStringLiteral("をクリック"));
+}
+
 Status check(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
 {
     auto *c = static_cast<CheckWidget *>(o.widget());
@@ -436,7 +451,10 @@ Status check(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
         const int i = wordIndex(q, words);
         if (i == 2)
             c->setTristate(true);
+        const Qt::CheckState before = c->checkState();
         c->setCheckState(i == 1 ? Qt::Checked : i == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+        if (c->checkState() != before)
+            clickedByProgram(o);
         return Status::Handled;
     }
     if (n == u"自動選択") {
@@ -532,13 +550,21 @@ Status picture(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
 {
     auto *p = static_cast<PictureWidget *>(o.widget());
     const QString &n = q.name;
-    if (n == u"自動調整")
-        return kept(set, o, q, result, QStringLiteral("1"));
+    if (n == u"自動調整") {
+        if (!set)
+            return result = o.settings.value(n, QStringLiteral("1")), Status::Handled;
+        o.settings.insert(n, truthText(q.number != 0));
+        if (q.number != 0)
+            p->fitPicture();
+        return Status::Handled;
+    }
     if (n == u"枠") {
         if (!set)
             return result = QString::number(p->frameShape() == QFrame::NoFrame ? 0 : 1), Status::Handled;
         const int border = wholeNumber(q.number);
         p->setFrameShape(border == 0 ? QFrame::NoFrame : QFrame::Box);
+        if (o.settings.value(QStringLiteral("自動調整"), QStringLiteral("1")).toInt() != 0)
+            p->fitPicture();
         return Status::Handled;
     }
     if (n == u"再描画")
@@ -662,7 +688,10 @@ PropertyStatus controlProperties(bool set, ObjectRecord &o, PropertyRequest &q, 
             auto *r = static_cast<QRadioButton *>(w);
             if (!set)
                 return result = truthText(r->isChecked()), Status::Handled;
+            const bool before = r->isChecked();
             r->setChecked(q.number != 0);
+            if (r->isChecked() && !before)
+                clickedByProgram(o);
             return Status::Handled;
         }
         if (n == u"見た目") {

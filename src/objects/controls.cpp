@@ -44,6 +44,29 @@ PictureWidget::PictureWidget(QWidget *parent) : QFrame(parent)
     setPalette(p);
 }
 
+void PictureWidget::setPicture(const QPixmap &picture, bool autoSize)
+{
+    m_picture = picture;
+    if (autoSize)
+        fitPicture();
+    update();
+}
+
+void PictureWidget::fitPicture()
+{
+    if (!m_picture.isNull())
+        resize(m_picture.deviceIndependentSize().toSize() + QSize(2 * frameWidth(), 2 * frameWidth()));
+}
+
+void PictureWidget::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(contentsRect().topLeft(), m_picture);
+}
+
 void ShapeWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

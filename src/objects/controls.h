@@ -56,6 +56,15 @@ class PictureWidget : public QFrame {
     Q_OBJECT
 public:
     explicit PictureWidget(QWidget *parent);
+    // Shows [picture] at the top left; with [autoSize] the box takes its size.
+    void setPicture(const QPixmap &picture, bool autoSize);
+    void fitPicture();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_picture;
 };
 
 // A check box that a program can keep from changing its own state on a click.

@@ -347,6 +347,7 @@ bool Bridge::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
+    case QEvent::Resize:
         break;
     default:
         return false;
@@ -378,6 +379,14 @@ bool Bridge::eventFilter(QObject *watched, QEvent *event)
             return false;
         return key(static_cast<QKeyEvent *>(event), id, t == QEvent::KeyPress);
     }
+    case QEvent::Resize:
+        // A picture box is a container: what is anchored inside follows it
+        // before its program hears of the change.
+        if (rec->type == Type::Picture && watched == rec->handle && rec->widget()->isVisible() && windowVisible(*rec)) {
+            rec->window->applyAnchorsIn(rec->widget());
+            runEvent(rec->window, *rec, QStringLiteral("の大きさが変わる"));
+        }
+        return false;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         if (rec->type != Type::Window && watched == rec->handle)

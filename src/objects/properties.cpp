@@ -268,8 +268,11 @@ Status commonProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
             shape->update();
             return Status::Handled;
         }
+        // Kept for the drawing commands; black until set.
+        const QString key = QStringLiteral("塗りつぶし色");
         if (!set)
-            return result = colorText(foreground(w)), Status::Handled;
+            return result = colorToText(o.settings.value(key, QStringLiteral("0")).toInt()), Status::Handled;
+        o.settings.insert(key, QString::number(colorFromText(q.raw)));
         return Status::Handled;
     }
     if (n == u"絵") {
@@ -280,6 +283,8 @@ Status commonProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
             button->setIcon(QIcon(picture));
         else if (auto *label = qobject_cast<QLabel *>(w))
             label->setPixmap(picture);
+        else if (auto *box = qobject_cast<PictureWidget *>(w))
+            box->setPicture(picture, o.settings.value(QStringLiteral("自動調整"), QStringLiteral("1")).toInt() != 0);
         o.pictureFile = q.value;
         return Status::Handled;
     }
@@ -614,18 +619,32 @@ Status windowProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &
         w->shaped = true;
         return Status::Handled;
     }
-    if (n == u"タスクバー表示" || n == u"最小化ボタン" || n == u"最大化ボタン" || n == u"システムメニュー") {
-        const Qt::WindowType hint = n == u"最小化ボタン"   ? Qt::WindowMinimizeButtonHint
-                                    : n == u"最大化ボタン" ? Qt::WindowMaximizeButtonHint
-                                    : n == u"システムメニュー" ? Qt::WindowSystemMenuHint
-                                                            : Qt::Tool;
-        const bool on = n == u"タスクバー表示" ? !(w->windowFlags() & Qt::Tool) : bool(w->windowFlags() & hint);
+    if (n == u"タスクバー表示") {
+        // A tool window stays off the task bar. Qt::Tool is a window type,
+        // not a flag bit: every window has some of its bits.
+        const bool on = w->QWidget::windowType() != Qt::Tool;
         if (!set)
             return result = truthText(on), Status::Handled;
         const bool want = q.number != 0;
         if (want != on) {
             const bool visible = w->isVisible();
-            w->setWindowFlag(hint, n == u"タスクバー表示" ? !want : want);
+            w->setWindowFlags((w->windowFlags() & ~Qt::WindowType_Mask) | (want ? Qt::Window : Qt::Tool));
+            if (visible)
+                w->show();
+        }
+        return Status::Handled;
+    }
+    if (n == u"最小化ボタン" || n == u"最大化ボタン" || n == u"システムメニュー") {
+        const Qt::WindowType hint = n == u"最小化ボタン"   ? Qt::WindowMinimizeButtonHint
+                                    : n == u"最大化ボタン" ? Qt::WindowMaximizeButtonHint
+                                                            : Qt::WindowSystemMenuHint;
+        const bool on = bool(w->windowFlags() & hint);
+        if (!set)
+            return result = truthText(on), Status::Handled;
+        const bool want = q.number != 0;
+        if (want != on) {
+            const bool visible = w->isVisible();
+            w->setWindowFlag(hint, want);
             if (visible)
                 w->show();
         }

@@ -337,7 +337,11 @@ quint64 Registry::makeControl(const QString &target, const QString &alias, bool 
 
     if (suffixWritten)
         if (quint64 existing = findInWindow(window, normalised)) {
+            // Making an existing control again gives it one more name; its
+            // first name stays the one events and ObjectName use.
             m_sore = existing;
+            if (registerIt && !alias.isEmpty() && !checkNameCharacters(alias, NameCharacters::PunctuationAndNo, QStringLiteral("オブジェクト名")))
+                registerName(window, existing, alias);
             return existing;
         }
 

@@ -1,6 +1,7 @@
 #include "tray.h"
 
 #include "dialogs.h"
+#include "drives.h"
 #include "events.h"
 #include "registry.h"
 #include "zemwindow.h"
@@ -104,13 +105,15 @@ void activateTrayIcon(int how)
 
 bool isPseudoObject(const QString &objectText)
 {
-    return objectText == u"タスクトレイ" || objectText == u"選択ウィンドウ";
+    return objectText == u"タスクトレイ" || objectText == u"選択ウィンドウ" || isDriveObject(objectText);
 }
 
 PropertyStatus pseudoObjectProperty(bool set, const QString &objectText, PropertyRequest &q, QString &result)
 {
     if (objectText == u"選択ウィンドウ")
         return dialogProperty(set, q, result);
+    if (isDriveObject(objectText))
+        return driveProperty(set, objectText, q, result);
     if (objectText != u"タスクトレイ")
         return PropertyStatus::NotMine;
     Tray &t = tray();

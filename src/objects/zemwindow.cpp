@@ -148,6 +148,16 @@ void ZemWindow::applyAnchors()
         applyAnchor(id);
 }
 
+void ZemWindow::applyAnchorsIn(const QWidget *container)
+{
+    const QList<quint64> ids = anchors.keys();
+    for (quint64 id : ids) {
+        const ObjectRecord *rec = registry().record(id);
+        if (rec && rec->widget() && rec->widget()->parentWidget() == container)
+            applyAnchor(id);
+    }
+}
+
 void ZemWindow::closeQuietly()
 {
     m_quiet = true;

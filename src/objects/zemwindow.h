@@ -41,6 +41,8 @@ public:
     void applySizeLimits();
     void applyAnchor(quint64 id);
     void applyAnchors();
+    // The anchors of the controls placed directly inside [container].
+    void applyAnchorsIn(const QWidget *container);
     // Closes without asking the program (end of a run).
     void closeQuietly();
     // True while its close sequence runs.
