@@ -37,10 +37,12 @@ if [ ! -s "$work/display" ]; then
   exit 77
 fi
 export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# The manager runs its start-up command once it manages windows; a window
+# mapped while it is still starting can stay unmapped.
+openbox --sm-disable --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
 pids="$pids $!"
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; then
+for _ in $(seq 150); do [ -e "$work/wm-ready" ] && break; sleep 0.1; done
+if [ ! -e "$work/wm-ready" ]; then
   echo "desktop suite skipped: the window manager did not start"
   exit 77
 fi
@@ -51,20 +53,30 @@ fail() {
   failures=$((failures + 1))
 }
 
-# start PROGRAM TITLE: runs zemrun with windows and waits for a window of
-# that title; sets $pid and $win.
+# start PROGRAM TITLE: runs zemrun with windows and waits until a window of
+# that title is shown and painted; sets $pid and $win.
 start() {
   "$ZEMRUN" "$1" >"$work/out" 2>"$work/err" </dev/null &
   pid=$!
   pids="$pids $pid"
-  win=""
-  for _ in $(seq 100); do
-    win=$(xdotool search --name "^$2\$" 2>/dev/null | head -1)
-    [ -n "$win" ] && break
+  # Mapped is not painted: wait until most of the window is light (every
+  # window here has a white client area) and the picture holds still. The
+  # window is looked for again each time: its native window may be remade.
+  for _ in $(seq 150); do
+    win=$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -1)
+    if [ -n "$win" ] && shot "$win" "$work/first.ppm" && [ "$(light "$work/first.ppm")" -gt "$(($(pixels "$work/first.ppm") / 2))" ]; then
+      sleep 0.2
+      shot "$win" "$work/second.ppm" && cmp -s "$work/first.ppm" "$work/second.ppm" && return
+    fi
+    alive || break
     sleep 0.1
   done
-  [ -n "$win" ] || fail "$1: no window titled $2 (stderr: $(head -c 300 "$work/err"))"
-  sleep 0.3 # let it map and paint
+  for w in $(xdotool search --name . 2>/dev/null); do
+    echo "  window $w '$(xdotool getwindowname "$w")' $(xwininfo -id "$w" | grep -E 'Map State|geometry' | tr -s ' \n' ' ')"
+  done
+  if alive; then state="running"; else wait "$pid"; state="ended with status $?"; fi
+  fail "$1: no painted window titled $2 ($state; window '$win' at $(geometry "$win"), $(light "$work/first.ppm" 2>/dev/null) light pixels; stderr: $(head -c 300 "$work/err"))"
+  win=""
 }
 
 alive() { kill -0 "$pid" 2>/dev/null; }
@@ -134,9 +146,16 @@ settle() {
   return 1
 }
 
-# dark FILE: how many pixels of a picture are dark (text and lines).
+# dark FILE, light FILE, pixels FILE: how many pixels of a picture are dark
+# (text and lines), light (backgrounds), in all.
 dark() {
   ppmtopgm "$1" | pnmtoplainpnm | awk 'NR > 3 { for (i = 1; i <= NF; i++) if ($i < 100) n++ } END { print n + 0 }'
+}
+light() {
+  ppmtopgm "$1" | pnmtoplainpnm | awk 'NR > 3 { for (i = 1; i <= NF; i++) if ($i > 200) n++ } END { print n + 0 }'
+}
+pixels() {
+  ppmtopgm "$1" | pnmtoplainpnm | awk 'NR == 2 { print $1 * $2 }'
 }
 
 # --- The counter example: two clicks count to 2, リセット shows 0 again, the
