@@ -53,9 +53,11 @@ QString optionWord(const QString &raw)
 RegexOptions regexOptions(const QString &caseWord, const QString &firstOnlyWord)
 {
     RegexOptions options;
-    // "区別しない" asks for letters in either case, as in every other search;
-    // "区別する" (or nothing) keeps them apart.
-    if (caseWord == u"区別しない")
+    // The pattern functions read their case word the other way round from
+    // every other search: "区別する" matches letters in either case, and
+    // anything else, "区別しない" included, keeps them apart. The word reads
+    // backwards, but programs written for these two functions rely on it.
+    if (caseWord == u"区別する")
         options |= RegexOption::IgnoreCase;
     if (firstOnlyWord != u"先頭のみ")
         options |= RegexOption::Global;
