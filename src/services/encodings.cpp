@@ -79,9 +79,11 @@ std::pair<int, int> jisToShiftJis(int row, int cell)
     return {lead, trail};
 }
 
-// The Shift-JIS pair to JIS row and cell; nullopt when they fall outside
-// the 94 x 94 square (the IBM extensions and user-defined characters).
-std::optional<std::pair<int, int>> shiftJisToJis(int lead, int trail)
+// The Shift-JIS pair to row and cell by the inverse arithmetic. Every pair of
+// the code page gives a cell of 0x21..0x7E; the pairs beyond JIS X 0208
+// (user-defined characters from 0xF0, IBM kanji from 0xFA) give rows
+// 0x7F..0x98.
+std::pair<int, int> shiftJisToRowCell(int lead, int trail)
 {
     int row = 2 * lead - 0x160 + (lead < 0xA0 ? 0x80 : 0);
     if (trail <= 0x9E)
@@ -93,6 +95,16 @@ std::optional<std::pair<int, int>> shiftJisToJis(int lead, int trail)
         cell = trail - 0x1F;
     else
         cell = trail - 0x20;
+    return {row, cell};
+}
+
+bool isExtendedJisRow(int b) { return b >= 0x7F && b <= 0x98; }
+
+// The Shift-JIS pair to JIS row and cell; nullopt when they fall outside
+// the 94 x 94 square.
+std::optional<std::pair<int, int>> shiftJisToJis(int lead, int trail)
+{
+    const auto [row, cell] = shiftJisToRowCell(lead, trail);
     if (!isJisByte(row) || !isJisByte(cell))
         return std::nullopt;
     return std::pair{row, cell};
@@ -221,7 +233,12 @@ QString decodeJis(const QByteArray &bytes)
         }
         // Control characters stand for themselves in every mode: a line
         // break inside double-byte text must not pair with the next byte.
-        if ((mode == Mode::Kanji || mode == Mode::Supplementary || mode == Mode::Other) && isJisByte(b)) {
+        // Rows above 0x7E are how JIS files of this language carry the code
+        // page's IBM kanji and user-defined characters; they pair only with a
+        // cell byte.
+        const bool extendedRow = mode == Mode::Kanji && isExtendedJisRow(b) && isJisByte(at(i + 1));
+        if ((mode == Mode::Kanji || mode == Mode::Supplementary || mode == Mode::Other) &&
+            (isJisByte(b) || extendedRow)) {
             if (isJisByte(at(i + 1))) {
                 if (mode == Mode::Kanji) {
                     const auto [lead, trail] = jisToShiftJis(b, at(i + 1));
@@ -309,9 +326,10 @@ QString decodeUtf8(const QByteArray &bytes, bool *clean = nullptr)
     return out;
 }
 
-// Valid UTF-8 with at least one multi-byte sequence; with [cutEnd], the
-// last sequence may be cut short (a part of a longer text).
-bool isMultiByteUtf8(QByteArray bytes, bool cutEnd = false)
+// The text of [bytes] when they are valid UTF-8 with at least one multi-byte
+// sequence; with [cutEnd], the last sequence may be cut short (a part of a
+// longer text).
+std::optional<QString> multiByteUtf8(QByteArray bytes, bool cutEnd)
 {
     if (cutEnd) {
         // Drop continuation bytes and then one lead byte at the end.
@@ -331,10 +349,62 @@ bool isMultiByteUtf8(QByteArray bytes, bool cutEnd = false)
     bool multiByte = false;
     for (char c : bytes)
         multiByte = multiByte || uint8_t(c) >= 0x80;
+    if (!multiByte)
+        return std::nullopt;
     bool clean = false;
-    if (multiByte)
-        decodeUtf8(bytes, &clean);
-    return clean;
+    QString text = decodeUtf8(bytes, &clean);
+    if (!clean)
+        return std::nullopt;
+    return text;
+}
+
+bool isMultiByteUtf8(const QByteArray &bytes, bool cutEnd = false)
+{
+    return multiByteUtf8(bytes, cutEnd).has_value();
+}
+
+enum class Utf8Form { None, Any, Wide };
+
+// How [bytes] read as UTF-8: None unless they are UTF-8 with a multi-byte
+// sequence (the last may be cut short); Wide when none of the sequences has
+// two bytes, as in Japanese text, whose kana and kanji take three.
+Utf8Form utf8Form(const QByteArray &bytes)
+{
+    const std::optional<QString> text = multiByteUtf8(bytes, true);
+    if (!text)
+        return Utf8Form::None;
+    for (QChar c : *text)
+        if (c.unicode() >= 0x80 && c.unicode() < 0x800)
+            return Utf8Form::Any;
+    return Utf8Form::Wide;
+}
+
+// Whether [bytes] hold at least one EUC-JP character and every byte of 0x80
+// or more belongs to a whole one: two bytes of 0xA1..0xFE, 0x8E and a
+// half-width kana byte, or 0x8F and two bytes of 0xA1..0xFE.
+bool isEucJpForm(const QByteArray &bytes)
+{
+    const qsizetype n = bytes.size();
+    auto inRange = [&](qsizetype i, int low, int high) {
+        return i < n && uint8_t(bytes[i]) >= low && uint8_t(bytes[i]) <= high;
+    };
+    bool any = false;
+    for (qsizetype i = 0; i < n;) {
+        const int b = uint8_t(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+        } else if (b == 0x8E && inRange(i + 1, 0xA1, 0xDF)) {
+            i += 2;
+        } else if (b == 0x8F && inRange(i + 1, 0xA1, 0xFE) && inRange(i + 2, 0xA1, 0xFE)) {
+            i += 3;
+        } else if (b >= 0xA1 && b <= 0xFE && inRange(i + 1, 0xA1, 0xFE)) {
+            i += 2;
+        } else {
+            return false;
+        }
+        any = any || b >= 0x80;
+    }
+    return any;
 }
 
 QString decodeUtf16(const QByteArray &bytes)
@@ -395,16 +465,12 @@ QByteArray encodeJis(QStringView text)
     for (qsizetype i = 0; i < ansi.size(); ++i) {
         const uint8_t b = uint8_t(ansi[i]);
         if (isLeadByte(b) && i + 1 < ansi.size()) {
-            const uint8_t trail = uint8_t(ansi[++i]);
-            if (const auto jis = shiftJisToJis(b, trail)) {
-                switchTo(Mode::Kanji);
-                out += char(jis->first);
-                out += char(jis->second);
-                continue;
-            }
-            // No JIS code: the code page's own stand-in.
-            switchTo(Mode::Single);
-            out += '?';
+            // Every pair the code page writes, JIS X 0208 or not: files of
+            // this language hold IBM kanji in rows above 0x7E.
+            const auto [row, cell] = shiftJisToRowCell(b, uint8_t(ansi[++i]));
+            switchTo(Mode::Kanji);
+            out += char(row);
+            out += char(cell);
             continue;
         }
         switchTo(Mode::Single);
@@ -595,47 +661,105 @@ QByteArray textToBytes(QStringView text, Encoding encoding)
     return toAnsi(text);
 }
 
-Encoding detectEncoding(const QByteArray &bytes)
+Encoding EncodingEvidence::counted() const
 {
-    // UTF-8 is judged by validity, not by counting lead bytes followed by
-    // continuations: that count misses kana (E3 81 xx scores for Shift-JIS)
-    // and takes EUC-JP kanji, whose second bytes look like continuations, for
-    // UTF-8. Shift-JIS and EUC-JP text is hardly ever valid UTF-8, and
-    // invalid UTF-8 would lose bytes when read as such.
+    if (immediate)
+        return *immediate;
+    if (utf8 > euc && utf8 > shiftJis)
+        return Encoding::Utf8;
+    return euc > shiftJis ? Encoding::Euc : Encoding::CodePage;
+}
+
+EncodingEvidence countEncodingEvidence(const QByteArray &bytes)
+{
+    EncodingEvidence e;
     const qsizetype n = bytes.size();
     auto at = [&](qsizetype i) { return i < n ? int(uint8_t(bytes[i])) : -1; };
-    int euc = 0, sjis = 0;
+    auto isContinuation = [&](qsizetype i) { return at(i) >= 0x80 && at(i) <= 0xBF; };
     for (qsizetype i = 0; i + 1 < n; ++i) {
         const int b = at(i);
         if (b == kEsc) {
             const int next = at(i + 1);
-            if (next == '$' || next == '&' || next == '(')
-                return Encoding::Jis;
+            if (next == '$' || next == '&' || next == '(') {
+                e.immediate = Encoding::Jis;
+                return e;
+            }
         } else if (b >= 0xC0 && b <= 0xFD) {
-            // A UTF-8 lead byte: it tells EUC-JP and Shift-JIS nothing.
+            const int follow = b <= 0xDF ? 1 : b <= 0xEF ? 2 : b <= 0xF7 ? 3 : b <= 0xFB ? 4 : 5;
+            bool whole = i + follow < n - 2;
+            for (int k = 1; whole && k <= follow; ++k)
+                whole = isContinuation(i + k);
+            if (whole) {
+                ++e.utf8;
+                --e.euc;
+                --e.shiftJis;
+            }
+            // The followers are looked at again, as bytes of their own.
         } else if (b == 0x8E || b == 0x8F) {
             const int next = at(i + 1);
-            if (next == 0xFD || next == 0xFE)
-                return Encoding::Euc;
+            if (next == 0xFD || next == 0xFE) {
+                e.immediate = Encoding::Euc;
+                return e;
+            }
             if (next >= 0xA1 && next <= 0xDF) {
-                ++euc;
-                --sjis;
+                ++e.euc;
+                --e.utf8;
+                --e.shiftJis;
             }
         } else if (b >= 0x80 && b <= 0xA0) {
-            ++sjis;
-            --euc;
+            ++e.shiftJis;
+            --e.euc;
         } else if (b == 0xA1) {
-            ++euc;
-            --sjis;
+            ++e.euc;
+            --e.utf8;
+            --e.shiftJis;
         } else if (b == 0xFE) {
-            return Encoding::Euc;
+            e.immediate = Encoding::Euc;
+            return e;
         } else if (b == 0xFF && at(i + 1) == 0xFE) {
-            return Encoding::Unicode;
+            e.immediate = Encoding::Unicode;
+            return e;
         }
     }
-    if (isMultiByteUtf8(bytes, true))
-        return Encoding::Utf8;
-    return euc > sjis ? Encoding::Euc : Encoding::CodePage;
+    return e;
+}
+
+Encoding detectEncoding(const QByteArray &bytes)
+{
+    // The counting is the rule; the form of the bytes settles only what it
+    // gets wrong:
+    // - UTF-8 kana count for Shift-JIS: continuation bytes 0x80..0xA0 score
+    //   as Shift-JIS leads, and the last character never scores for UTF-8;
+    // - a few short UTF-8 kanji texts count for EUC-JP (continuation 0xA1);
+    // - EUC-JP kana and kanji count for UTF-8: their bytes of 0xC0 and up
+    //   look like leads followed by continuations;
+    // - EUC-JP text without 0xA1 or 0x8E leaves EUC-JP and Shift-JIS even.
+    const EncodingEvidence evidence = countEncodingEvidence(bytes);
+    Encoding answer = evidence.counted();
+    if (evidence.immediate)
+        return answer;
+    const Utf8Form utf8 = utf8Form(bytes);
+    const bool euc = isEucJpForm(bytes);
+    if (answer == Encoding::Utf8 && utf8 == Utf8Form::None)
+        answer = evidence.euc > evidence.shiftJis ? Encoding::Euc : Encoding::CodePage;
+    if (answer == Encoding::Euc) {
+        if (utf8 == Utf8Form::Wide)
+            return Encoding::Utf8;
+        if (euc)
+            return Encoding::Euc;
+        answer = Encoding::CodePage;
+    }
+    if (answer == Encoding::CodePage) {
+        // Even counters weigh nothing, and the form decides. Bytes of both
+        // forms are short texts: EUC-JP kanji that also read as Latin or
+        // Greek letters (法律 as ˡΧ), taken before Latin text whose only
+        // accented letter comes last.
+        if (evidence.euc == evidence.shiftJis && euc && utf8 != Utf8Form::Wide)
+            return Encoding::Euc;
+        if (utf8 != Utf8Form::None)
+            return Encoding::Utf8;
+    }
+    return answer;
 }
 
 QString encodingDisplayName(Encoding encoding)

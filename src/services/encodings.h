@@ -35,12 +35,31 @@ std::optional<Encoding> encodingFromName(const QString &name);
 // decodes by detectEncoding.
 QString bytesToText(const QByteArray &bytes, Encoding encoding);
 // Text to bytes in [encoding], no byte-order mark. Characters the code page
-// cannot hold become "?" in the code page, EUC-JP and JIS. UTF-8 and UTF-16
+// cannot hold become "?" in the code page, EUC-JP and JIS; JIS writes the
+// code page's characters beyond JIS X 0208 (IBM kanji, user-defined) by the
+// same arithmetic, in rows above 0x7E, which the JIS reader takes back. UTF-8 and UTF-16
 // keep every UTF-16 unit, lone surrogates too. Binary reads the text as a
 // byte list (empty when it is none); Auto writes the code page.
 QByteArray textToBytes(QStringView text, Encoding encoding);
 
-// DetectEncoding: CodePage, Euc, Jis, Utf8 or Unicode.
+// The counting of DetectEncoding: an answer some bytes give at once (an
+// escape sequence, a byte only EUC-JP or UTF-16 writes), or three counters
+// that lead bytes and their followers move. Every byte but the last is
+// looked at; a UTF-8 sequence counts only when it ends before the last two.
+struct EncodingEvidence {
+    std::optional<Encoding> immediate;
+    int utf8 = 0;
+    int euc = 0;
+    int shiftJis = 0;
+    // The immediate answer, else Utf8 when its counter leads both others,
+    // else Euc when it leads Shift-JIS, else CodePage.
+    Encoding counted() const;
+};
+EncodingEvidence countEncodingEvidence(const QByteArray &bytes);
+
+// DetectEncoding: CodePage, Euc, Jis, Utf8 or Unicode. The counting decides
+// unless the bytes cannot be the encoding it names, are UTF-8 of Japanese
+// characters, or leave EUC-JP and Shift-JIS even; then their form decides.
 Encoding detectEncoding(const QByteArray &bytes);
 // "Shift-JIS", "EUC", "JIS", "UTF-8", "Unicode" (文字コード判別).
 QString encodingDisplayName(Encoding encoding);

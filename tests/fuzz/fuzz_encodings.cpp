@@ -30,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const Encoding e : {Encoding::CodePage, Encoding::Euc, Encoding::Jis, Encoding::Utf8, Encoding::Unicode}) {
         const QString once = bytesToText(textToBytes(bytesToText(bytes, e), e), e);
         check(bytesToText(textToBytes(once, e), e) == once);
+        // JIS writes an escape character of the text as it is, and the
+        // reader takes it for a change of set: such a text has no JIS form.
+        if (e == Encoding::Jis && packed.contains(QChar(0x1B)))
+            continue;
         const QString fromPacked = bytesToText(textToBytes(packed, e), e);
         check(bytesToText(textToBytes(fromPacked, e), e) == fromPacked);
     }

@@ -33,6 +33,8 @@ private slots:
     void encode();
     void codePageRoundTrips();
     void unicodeRoundTrips();
+    void evidence_data();
+    void evidence();
     void detect_data();
     void detect();
     void base64();
@@ -111,6 +113,14 @@ void TestEncodings::decode_data()
                                              << "あ\r\nあ";
     QTest::newRow("jis lf") << QByteArray("610a62") << Encoding::Jis << "a\r\nb";
     QTest::newRow("jis x0212") << QByteArray("1b2428442b261b2842") << Encoding::Jis << "ǎ";
+    // Rows above 0x7E: the code page's IBM kanji and user-defined characters.
+    QTest::newRow("jis ibm kanji") << QByteArray("1b284261" "1b2442967e" "1b284262")
+                                   << Encoding::Jis << "a髙b";
+    QTest::newRow("jis ibm kanji 2") << QByteArray("1b2442943300") << Encoding::Jis << "﨑";
+    QTest::newRow("jis user-defined") << QByteArray("1b24427f21987e")
+                                      << Encoding::Jis << units({0xE000, 0xFFFD});
+    QTest::newRow("jis extended row alone") << QByteArray("1b2442960a") << Encoding::Jis << bad + "\r\n";
+    QTest::newRow("jis extended row in ascii") << QByteArray("1b2842967e") << Encoding::Jis << bad + "~";
     QTest::newRow("jis unknown set") << QByteArray("1b242841") << Encoding::Jis << "";
     QTest::newRow("jis unknown set pair") << QByteArray("1b2428412122") << Encoding::Jis << bad;
     QTest::newRow("jis odd byte") << QByteArray("1b244224") << Encoding::Jis << bad;
@@ -158,7 +168,13 @@ void TestEncodings::encode_data()
     QTest::newRow("jis starts with letter") << "aあ" << Encoding::Jis << QByteArray("1b284261" "1b24422422" "1b2842");
     QTest::newRow("jis ends in ascii") << "あb" << Encoding::Jis << QByteArray("1b24422422" "1b284262");
     QTest::newRow("jis kana") << "ｱ" << Encoding::Jis << QByteArray("1b2842b1");
-    QTest::newRow("jis no jis code") << "髙" << Encoding::Jis << QByteArray("1b28423f");
+    QTest::newRow("jis ibm kanji") << "a髙b" << Encoding::Jis
+                                   << QByteArray("1b284261" "1b2442967e" "1b284262");
+    QTest::newRow("jis ibm kanji 2") << "﨑" << Encoding::Jis << QByteArray("1b24429433" "1b2842");
+    // U+7E8A has two codes, the NEC-selected EDxx and the IBM FAxx; the code page writes the latter.
+    QTest::newRow("jis nec-selected ibm") << "纊" << Encoding::Jis << QByteArray("1b2442933d" "1b2842");
+    QTest::newRow("jis user-defined") << units({0xE000}) << Encoding::Jis << QByteArray("1b24427f21" "1b2842");
+    QTest::newRow("jis not in the code page") << "a😀" << Encoding::Jis << QByteArray("1b2842613f");
     QTest::newRow("jis zero ends") << units({u'a', 0, u'b'}) << Encoding::Jis << QByteArray("1b284261");
     QTest::newRow("jis empty") << "" << Encoding::Jis << QByteArray();
     QTest::newRow("utf8") << "aあ" << Encoding::Utf8 << QByteArray("61e38182");
@@ -177,8 +193,8 @@ void TestEncodings::encode()
     QCOMPARE(textToBytes(text, encoding).toHex(), hex);
 }
 
-// Every character of the code page survives the code page, UTF-8 and UTF-16;
-// EUC-JP holds all but the user-defined ones, JIS also not the IBM kanji.
+// Every character of the code page survives the code page, UTF-8, UTF-16
+// and JIS; EUC-JP holds all but the user-defined ones.
 void TestEncodings::codePageRoundTrips()
 {
     QString jis;
@@ -204,7 +220,7 @@ void TestEncodings::codePageRoundTrips()
         Encoding encoding;
         QString text;
     } cases[] = {{Encoding::CodePage, all}, {Encoding::Utf8, all}, {Encoding::Unicode, all},
-                 {Encoding::Euc, jis + ibm}, {Encoding::Jis, jis}};
+                 {Encoding::Euc, jis + ibm}, {Encoding::Jis, all}};
     for (const auto &c : cases) {
         const QString back = bytesToText(textToBytes(c.text, c.encoding), c.encoding);
         if (back != c.text) {
@@ -217,7 +233,8 @@ void TestEncodings::codePageRoundTrips()
         }
     }
     // What they cannot hold becomes "?".
-    QCOMPARE(bytesToText(textToBytes(ibm.left(1), Encoding::Jis), Encoding::Jis), "?");
+    QCOMPARE(bytesToText(textToBytes(u"😀", Encoding::Jis), Encoding::Jis), "?");
+    QCOMPARE(bytesToText(textToBytes(userDefined.left(1), Encoding::Euc), Encoding::Euc), "?");
 }
 
 // UTF-8 and UTF-16 keep every UTF-16 unit: pairs, lone halves, controls.
@@ -233,33 +250,111 @@ void TestEncodings::unicodeRoundTrips()
     QCOMPARE(bytesToText(textToBytes(all, Encoding::Unicode), Encoding::Unicode), all);
 }
 
+void TestEncodings::evidence_data()
+{
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<QList<int>>("counters"); // UTF-8, EUC, Shift-JIS
+    QTest::newRow("euc 法律") << QByteArray("cba1cea7") << QList<int>{0, 0, -2};
+    QTest::newRow("utf8 あいうえお") << QByteArray("e38182e38184e38186e38188e3818a") << QList<int>{4, -13, 5};
+    // A sequence counts only when it ends before the last two bytes.
+    QTest::newRow("sequence at the end") << QByteArray("c3a978") << QList<int>{0, 0, 0};
+    QTest::newRow("sequence before the end") << QByteArray("c3a97879") << QList<int>{1, -1, -1};
+    // Continuation bytes are looked at again on their own.
+    QTest::newRow("continuations again") << QByteArray("e381827878") << QList<int>{1, -3, 1};
+    QTest::newRow("broken sequence") << QByteArray("e3817878") << QList<int>{0, -1, 1};
+    // The last byte is never looked at.
+    QTest::newRow("a1 last") << QByteArray("78a1") << QList<int>{0, 0, 0};
+    QTest::newRow("a1 first") << QByteArray("a178") << QList<int>{-1, 1, -1};
+    QTest::newRow("8e kana") << QByteArray("8eb1") << QList<int>{-1, 1, -1};
+    QTest::newRow("8f other") << QByteArray("8fe978") << QList<int>{0, 0, 0};
+    QTest::newRow("ascii") << QByteArray("616263") << QList<int>{0, 0, 0};
+}
+
+void TestEncodings::evidence()
+{
+    QFETCH(QByteArray, hex);
+    QFETCH(QList<int>, counters);
+    const EncodingEvidence e = countEncodingEvidence(QByteArray::fromHex(hex));
+    QVERIFY(!e.immediate);
+    QCOMPARE((QList<int>{e.utf8, e.euc, e.shiftJis}), counters);
+}
+
+// The counting's own answer and the one detection gives: they differ where
+// the bytes' form settles what the counting gets wrong.
 void TestEncodings::detect_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Encoding>("counted");
     QTest::addColumn<Encoding>("encoding");
-    QTest::newRow("ascii") << QByteArray("plain text\r\n") << Encoding::CodePage;
-    QTest::newRow("empty") << QByteArray() << Encoding::CodePage;
-    QTest::newRow("jis escape") << QByteArray("ab\x1b$B$\"\x1b(B") << Encoding::Jis;
-    QTest::newRow("jis escape at end") << QByteArray("ab\x1b$") << Encoding::Jis;
-    QTest::newRow("utf16 bom") << QByteArray("\xff\xfe\x42\x30", 4) << Encoding::Unicode;
-    QTest::newRow("shift-jis") << toAnsi(u"あいう、えお。") << Encoding::CodePage;
-    QTest::newRow("euc with punctuation") << textToBytes(u"あ、い。う", Encoding::Euc) << Encoding::Euc;
-    QTest::newRow("euc kana 8e") << QByteArray("\x8e\xb1\x8e\xb2xx") << Encoding::Euc;
-    QTest::newRow("euc 8e fe") << QByteArray("a\x8e\xfe") << Encoding::Euc;
-    QTest::newRow("byte fe") << QByteArray("a\xfe" "b") << Encoding::Euc;
-    QTest::newRow("byte fe last") << QByteArray("ab\xfe") << Encoding::CodePage;
-    QTest::newRow("utf8 kana") << QByteArray("\xe3\x81\x82\xe3\x81\x84") << Encoding::Utf8;
-    QTest::newRow("utf8 kanji") << textToBytes(u"漢字の読み書き", Encoding::Utf8) << Encoding::Utf8;
-    QTest::newRow("utf8 cut at the end") << QByteArray("\xe6\xbc\xa2\xe5\xad\x97\xe3") << Encoding::Utf8;
-    QTest::newRow("ascii and a lead byte") << QByteArray("abc\xe3") << Encoding::CodePage;
-    // Its second bytes look like UTF-8 continuations.
-    QTest::newRow("euc kanji") << textToBytes(u"漢字とかな、カナ。", Encoding::Euc) << Encoding::Euc;
+    const auto euc = [](const char16_t *text) { return textToBytes(QStringView(text), Encoding::Euc); };
+    const auto utf8 = [](const char16_t *text) { return textToBytes(QStringView(text), Encoding::Utf8); };
+    const Encoding cp = Encoding::CodePage;
+    QTest::newRow("ascii") << QByteArray("plain text\r\n") << cp << cp;
+    QTest::newRow("empty") << QByteArray() << cp << cp;
+    QTest::newRow("jis escape") << QByteArray("ab\x1b$B$\"\x1b(B") << Encoding::Jis << Encoding::Jis;
+    QTest::newRow("jis escape at end") << QByteArray("ab\x1b$") << Encoding::Jis << Encoding::Jis;
+    QTest::newRow("utf16 bom") << QByteArray("\xff\xfe\x42\x30", 4) << Encoding::Unicode << Encoding::Unicode;
+    QTest::newRow("euc kana 8e") << QByteArray("\x8e\xb1\x8e\xb2xx") << Encoding::Euc << Encoding::Euc;
+    QTest::newRow("euc 8e fe") << QByteArray("a\x8e\xfe") << Encoding::Euc << Encoding::Euc;
+    QTest::newRow("byte fe") << QByteArray("a\xfe" "b") << Encoding::Euc << Encoding::Euc;
+    QTest::newRow("byte fe last") << QByteArray("ab\xfe") << cp << cp;
+
+    // EUC-JP. Only 0xA1 (punctuation) and 0x8E move the counters apart;
+    // kana and kanji bytes of 0xC0 and up count for UTF-8.
+    QTest::newRow("euc 法律") << QByteArray("\xcb\xa1\xce\xa7") << Encoding::Euc << Encoding::Euc;
+    QTest::newRow("euc with punctuation") << euc(u"あ、い。う") << Encoding::Euc << Encoding::Euc;
+    QTest::newRow("euc kanji") << euc(u"漢字") << cp << Encoding::Euc;
+    QTest::newRow("euc kanji 2") << euc(u"学生") << cp << Encoding::Euc;
+    QTest::newRow("euc kanji 3") << euc(u"日本語") << cp << Encoding::Euc;
+    QTest::newRow("euc long kanji") << euc(u"日本国民正当選挙国会代表者行動")
+                                    << Encoding::Utf8 << Encoding::Euc;
+    QTest::newRow("euc hiragana") << euc(u"あ") << cp << Encoding::Euc;
+    QTest::newRow("euc katakana") << euc(u"ア") << cp << Encoding::Euc;
+    QTest::newRow("euc kana") << euc(u"かな") << cp << Encoding::Euc;
+    QTest::newRow("euc long kana") << euc(u"ひらがなとカタカナのまざったぶんしょう")
+                                   << Encoding::Utf8 << Encoding::Euc;
+    QTest::newRow("euc mixed") << euc(u"今日は良い天気ですね") << Encoding::Utf8 << Encoding::Euc;
+    QTest::newRow("euc mixed with punctuation") << euc(u"漢字とかな、カナ。")
+                                                << Encoding::Utf8 << Encoding::Euc;
+    QTest::newRow("euc long mixed")
+        << euc(u"吾輩は猫である。名前はまだ無い。\r\nどこで生れたかとんと見当がつかぬ。") << Encoding::Utf8
+        << Encoding::Euc;
+
+    // UTF-8. Continuation bytes 0x80..0xA0 count for Shift-JIS and 0xA1 for
+    // EUC-JP, and a text's last character never counts for UTF-8.
+    QTest::newRow("utf8 hiragana") << utf8(u"あ") << cp << Encoding::Utf8;
+    QTest::newRow("utf8 kana") << QByteArray("\xe3\x81\x82\xe3\x81\x84") << cp << Encoding::Utf8;
+    QTest::newRow("utf8 long hiragana") << utf8(u"あいうえお") << cp << Encoding::Utf8;
+    QTest::newRow("utf8 mixed kana") << utf8(u"ひらがなとカタカナのまざったぶんしょう")
+                                     << Encoding::Utf8 << Encoding::Utf8;
+    QTest::newRow("utf8 kana 0xa1") << utf8(u"ちちち") << Encoding::Utf8 << Encoding::Utf8;
+    QTest::newRow("utf8 katakana") << utf8(u"テスト") << cp << Encoding::Utf8;
+    QTest::newRow("utf8 long katakana") << utf8(u"アイウエオ") << Encoding::Utf8 << Encoding::Utf8;
+    QTest::newRow("utf8 kanji") << utf8(u"漢") << cp << Encoding::Utf8;
+    QTest::newRow("utf8 kanji 0xa1") << utf8(u"渡辺") << Encoding::Euc << Encoding::Utf8;
+    QTest::newRow("utf8 long kanji") << utf8(u"漢字の読み書き") << Encoding::Utf8 << Encoding::Utf8;
+    QTest::newRow("utf8 cut at the end") << QByteArray("\xe6\xbc\xa2\xe5\xad\x97\xe3") << Encoding::Utf8
+                                         << Encoding::Utf8;
+    QTest::newRow("utf8 latin") << utf8(u"straße") << cp << Encoding::Utf8;
+    QTest::newRow("utf8 latin 2") << utf8(u"café au lait") << Encoding::Utf8 << Encoding::Utf8;
+
+    // The code page.
+    QTest::newRow("shift-jis") << toAnsi(u"あいう、えお。") << cp << cp;
+    QTest::newRow("shift-jis kanji") << toAnsi(u"漢字") << cp << cp;
+    QTest::newRow("shift-jis 5c trail") << toAnsi(u"表示") << cp << cp;
+    QTest::newRow("shift-jis mixed") << toAnsi(u"漢字とかな、カナ。～①") << cp << cp;
+    QTest::newRow("shift-jis half-width") << toAnsi(u"ｺﾝﾆﾁﾊ") << cp << cp;
+    QTest::newRow("shift-jis half-width 2") << toAnsi(u"半角ｶﾅ") << cp << cp;
+    QTest::newRow("shift-jis a1 alone") << QByteArray("\xa1x") << Encoding::Euc << cp;
+    QTest::newRow("ascii and a lead byte") << QByteArray("abc\xe3") << cp << cp;
 }
 
 void TestEncodings::detect()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(Encoding, counted);
     QFETCH(Encoding, encoding);
+    QCOMPARE(countEncodingEvidence(bytes).counted(), counted);
     QCOMPARE(detectEncoding(bytes), encoding);
 }
 
