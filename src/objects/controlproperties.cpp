@@ -1,9 +1,10 @@
-#include "properties.h"
+// The own properties of the standard control kinds, one table each; every
+// table extends the properties all controls share.
+#include "propertytable.h"
 
 #include "controls.h"
 #include "events.h"
 #include "zemwindow.h"
-#include "registry.h"
 
 #include "core/errors.h"
 #include "core/routines.h"
@@ -13,6 +14,7 @@
 #include "services/numbers.h"
 #include "services/textroutines.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -26,30 +28,12 @@
 #include <QStorageInfo>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zem::objects {
 
 namespace {
-
-using Status = PropertyStatus;
-
-// A setting the control keeps for later use (IME state, drawing settings).
-Status kept(bool set, ObjectRecord &o, PropertyRequest &q, QString &result, const QString &initial = QString())
-{
-    if (!set)
-        return result = o.settings.value(q.name, initial), Status::Handled;
-    o.settings.insert(q.name, q.value);
-    return Status::Handled;
-}
-
-Status keptWord(bool set, ObjectRecord &o, PropertyRequest &q, QString &result, const QStringList &words)
-{
-    if (!set)
-        return result = optionName(o.settings.value(q.name, QStringLiteral("0")).toInt(), words), Status::Handled;
-    o.settings.insert(q.name, QString::number(wordIndex(q, words)));
-    return Status::Handled;
-}
 
 const QStringList &imeWords()
 {
@@ -59,23 +43,41 @@ const QStringList &imeWords()
     return words;
 }
 
-const QStringList &lineStyles()
-{
-    static const QStringList words{QStringLiteral("標準"), QStringLiteral("破線"), QStringLiteral("点線"),
-                                   QStringLiteral("一点破線"), QStringLiteral("二点破線")};
-    return words;
-}
-
-const QStringList &fillStyles()
-{
-    static const QStringList words{QStringLiteral("標準"), QStringLiteral("透明"), QStringLiteral("横線"), QStringLiteral("縦線"),
-                                   QStringLiteral("右下斜線"), QStringLiteral("右上斜線"), QStringLiteral("交差"), QStringLiteral("網かけ")};
-    return words;
-}
-
 const QStringList &alignmentWords()
 {
     static const QStringList words{QStringLiteral("左揃え"), QStringLiteral("右揃え"), QStringLiteral("中央揃え")};
+    return words;
+}
+
+const QStringList &listAlignmentWords()
+{
+    static const QStringList words{QStringLiteral("左揃え"), QStringLiteral("右揃え")};
+    return words;
+}
+
+const QStringList &labelPlaceWords()
+{
+    static const QStringList words{QStringLiteral("左"), QStringLiteral("右"), QStringLiteral("中央")};
+    return words;
+}
+
+const QStringList &lookWords()
+{
+    static const QStringList words{QStringLiteral("標準"), QStringLiteral("ボタン")};
+    return words;
+}
+
+const QStringList &shapeWords()
+{
+    static const QStringList words{QStringLiteral("長方形"), QStringLiteral("正方形"), QStringLiteral("楕円"),
+                                   QStringLiteral("円"), QStringLiteral("丸めの長方形")};
+    return words;
+}
+
+const QStringList &borderStyleWords()
+{
+    static const QStringList words{QStringLiteral("透明"),     QStringLiteral("標準"),     QStringLiteral("破線"),
+                                   QStringLiteral("点線"),     QStringLiteral("一点破線"), QStringLiteral("二点破線")};
     return words;
 }
 
@@ -89,28 +91,40 @@ int alignmentIndex(Qt::Alignment a)
     return (a & Qt::AlignRight) ? 1 : (a & Qt::AlignHCenter) ? 2 : 0;
 }
 
-// Marks shared by text boxes, lists and combos.
-Status marks(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
+// A word-list value that evaluates to nothing (a bare word that is no value
+// of the language) is read from the raw text.
+void wordFromRaw(PropertyTarget &t)
 {
-    if (q.name == u"制御操作無効")
-        return kept(set, o, q, result, QStringLiteral("0"));
-    if (q.name == u"ＩＭＥの状態") {
-        // An evaluated value that is empty is read from the raw text.
-        if (set && q.value.isEmpty())
-            q.value = q.raw.trimmed();
-        return keptWord(set, o, q, result, imeWords());
-    }
-    return Status::NotMine;
+    if (t.request.value.isEmpty())
+        t.request.value = t.raw().trimmed();
 }
 
-// The line and column (both from 1) of a text position.
-std::pair<int, int> lineAndColumn(const QString &text, int position)
+// A check or option button the program sets counts as clicked, but only
+// while its window is shown.
+void clickedByProgram(const ObjectRecord &o)
 {
-    const QString before = text.left(position);
-    const int line = int(before.count(u'\n')) + 1;
-    const int lineStart = int(before.lastIndexOf(u'\n')) + 1;
-    return {line, position - lineStart + 1};
+    if (o.window && o.window->isVisible())
+        runEvent(o.window, o, QStringLiteral("をクリック"));
 }
+
+// --- Marks shared by text boxes, lists and combos ---
+
+const PropertyTable &markTable()
+{
+    static const PropertyTable table{
+        {
+            keptRow(u"制御操作無効", u"0"),
+            {u"ＩＭＥの状態", [](PropertyTarget &t) { return optionName(t.object.settings.value(t.name(), QStringLiteral("0")).toInt(), imeWords()); },
+             [](PropertyTarget &t) {
+                 wordFromRaw(t);
+                 t.object.settings.insert(t.name(), QString::number(wordIndex(t.request, imeWords())));
+             }},
+        },
+        &commonPropertyTable()};
+    return table;
+}
+
+// --- Text boxes ---
 
 // Programs see a multi-line text with CR LF line ends; the editor keeps one
 // character per line end. Positions are converted both ways.
@@ -131,159 +145,217 @@ int toEditor(const QString &plain, int position)
     return int(plain.size());
 }
 
-Status textBox(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
+// The line and column (both from 1) of a text position.
+std::pair<int, int> lineAndColumn(const QString &text, int position)
 {
-    auto *line = qobject_cast<QLineEdit *>(o.widget());
-    auto *edit = qobject_cast<QPlainTextEdit *>(o.widget());
-    const QString &n = q.name;
-    // Positions count characters of the text as programs see it (CR LF).
-    auto text = [&] { return controlText(o.widget()); };
-    if (n == u"隠し文字") {
-        if (!set)
-            return result = o.settings.value(n), Status::Handled;
-        o.settings.insert(n, q.value.left(1));
-        if (line)
-            line->setEchoMode(q.value.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
-        return Status::Handled;
-    }
-    if (n == u"文字数") {
-        if (set)
-            return Status::Refused;
-        return result = QString::number(text().size()), Status::Handled;
-    }
-    if (n == u"選択" || n == u"選択内容") {
-        if (!set) {
-            QString selected = line ? line->selectedText() : edit->textCursor().selectedText();
-            selected.replace(QChar(0x2029), QStringLiteral("\r\n"));
-            return result = selected, Status::Handled;
-        }
-        if (line) {
-            line->insert(q.value);
-        } else {
-            QString plain = q.value;
-            plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            edit->textCursor().insertText(plain);
-        }
-        return Status::Handled;
-    }
-    if (n == u"選択スタート" || n == u"選択開始" || n == u"選択長さ" || n == u"選択文字数") {
-        const bool start = n == u"選択スタート" || n == u"選択開始";
-        int from = 0, length = 0;
-        if (line) {
-            from = line->selectionStart() >= 0 ? line->selectionStart() : line->cursorPosition();
-            length = int(line->selectedText().size());
-        } else {
-            const QString plain = edit->toPlainText();
-            const QTextCursor c = edit->textCursor();
-            from = fromEditor(plain, c.selectionStart());
-            length = fromEditor(plain, c.selectionEnd()) - from;
-        }
-        if (!set)
-            return result = QString::number(start ? from : length), Status::Handled;
-        const int size = int(line ? line->text().size() : fromEditor(edit->toPlainText(), int(edit->toPlainText().size())));
-        const int v = std::clamp(wholeNumber(q.number), 0, size);
-        if (start)
-            from = v, length = 0;
-        else
-            length = std::min(v, size - from);
-        if (line) {
-            line->setSelection(from, length);
-        } else {
-            const QString plain = edit->toPlainText();
-            QTextCursor c = edit->textCursor();
-            c.setPosition(toEditor(plain, from));
-            c.setPosition(toEditor(plain, from + length), QTextCursor::KeepAnchor);
-            edit->setTextCursor(c);
-        }
-        return Status::Handled;
-    }
-    if (n == u"行内容" || n == u"行数" || n == u"先頭行" || n == u"カーソル座標" || n == u"カーソル位置") {
-        if (set)
-            return Status::Refused;
-        if (n == u"行内容")
-            result = line ? line->text() : edit->textCursor().block().text();
-        else if (n == u"行数")
-            result = QString::number(line ? 1 : edit->document()->blockCount());
-        else if (n == u"先頭行")
-            result = QString::number(line ? 1 : edit->cursorForPosition(QPoint(0, 0)).blockNumber() + 1);
-        else if (n == u"カーソル座標") {
-            QPoint at;
-            if (line)
-                at = QPoint(line->fontMetrics().horizontalAdvance(line->text().left(line->cursorPosition())), 0);
-            else
-                at = edit->cursorRect().topLeft();
-            result = QString::number(at.x()) + u',' + QString::number(at.y());
-        } else {
-            const auto [l, c] = line ? std::pair<int, int>{1, line->cursorPosition() + 1}
-                                     : lineAndColumn(edit->toPlainText(), edit->textCursor().position());
-            result = QString::number(l) + u',' + QString::number(c);
-        }
-        return Status::Handled;
-    }
-    if (n == u"変更済み") {
-        if (!set)
-            return result = truthText(line ? line->isModified() : edit->document()->isModified()), Status::Handled;
-        if (line)
-            line->setModified(q.number != 0);
-        else
-            edit->document()->setModified(q.number != 0);
-        return Status::Handled;
-    }
-    if (n == u"制限文字数") {
-        if (!set)
-            return result = o.settings.value(n, QStringLiteral("0")), Status::Handled;
-        const int limit = std::max(0, wholeNumber(q.number));
-        o.settings.insert(n, QString::number(limit));
-        if (line)
-            line->setMaxLength(limit > 0 ? limit : 32767);
-        return Status::Handled;
-    }
-    if (n == u"入力ロック") {
-        const bool locked = line ? line->isReadOnly() : edit->isReadOnly();
-        if (!set)
-            return result = truthText(locked), Status::Handled;
-        if (line)
-            line->setReadOnly(q.number != 0);
-        else
-            edit->setReadOnly(q.number != 0);
-        return Status::Handled;
-    }
-    if (n == u"折り返し") {
-        if (!edit)
-            return kept(set, o, q, result, QStringLiteral("0"));
-        if (!set)
-            return result = truthText(edit->lineWrapMode() != QPlainTextEdit::NoWrap), Status::Handled;
-        const bool wrap = q.number == 1;
-        edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        edit->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-        // The box a program sees is replaced by its sibling of the other
-        // kind, which starts with the caret at the start.
-        QTextCursor start = edit->textCursor();
-        start.setPosition(0);
-        edit->setTextCursor(start);
-        return Status::Handled;
-    }
-    if (n == u"メニュー表示") {
-        QWidget *w = o.widget();
-        if (!set)
-            return result = truthText(w->contextMenuPolicy() != Qt::NoContextMenu), Status::Handled;
-        w->setContextMenuPolicy(q.number != 0 ? Qt::DefaultContextMenu : Qt::NoContextMenu);
-        return Status::Handled;
-    }
-    if (n == u"文字位置") {
-        if (!set)
-            return result = optionName(line ? alignmentIndex(line->alignment()) : o.settings.value(n, QStringLiteral("0")).toInt(), alignmentWords()),
-                   Status::Handled;
-        const int i = wordIndex(q, alignmentWords());
-        if (line)
-            line->setAlignment(horizontal(i) | Qt::AlignVCenter);
-        else
-            o.settings.insert(n, QString::number(i));
-        return Status::Handled;
-    }
-    return marks(set, o, q, result);
+    const QString before = text.left(position);
+    const int line = int(before.count(u'\n')) + 1;
+    const int lineStart = int(before.lastIndexOf(u'\n')) + 1;
+    return {line, position - lineStart + 1};
 }
 
+QLineEdit *lineOf(PropertyTarget &t)
+{
+    return qobject_cast<QLineEdit *>(t.widget());
+}
+
+QPlainTextEdit *editOf(PropertyTarget &t)
+{
+    return qobject_cast<QPlainTextEdit *>(t.widget());
+}
+
+// The selection in program positions (CR LF counts two).
+std::pair<int, int> selection(PropertyTarget &t)
+{
+    if (QLineEdit *line = lineOf(t))
+        return {line->selectionStart() >= 0 ? line->selectionStart() : line->cursorPosition(), int(line->selectedText().size())};
+    const QPlainTextEdit *edit = editOf(t);
+    const QString plain = edit->toPlainText();
+    const QTextCursor c = edit->textCursor();
+    const int from = fromEditor(plain, c.selectionStart());
+    return {from, fromEditor(plain, c.selectionEnd()) - from};
+}
+
+void select(PropertyTarget &t, int from, int length)
+{
+    if (QLineEdit *line = lineOf(t)) {
+        line->setSelection(from, length);
+        return;
+    }
+    QPlainTextEdit *edit = editOf(t);
+    const QString plain = edit->toPlainText();
+    QTextCursor c = edit->textCursor();
+    c.setPosition(toEditor(plain, from));
+    c.setPosition(toEditor(plain, from + length), QTextCursor::KeepAnchor);
+    edit->setTextCursor(c);
+}
+
+bool isSelectionStart(const QString &name)
+{
+    return name == u"選択スタート" || name == u"選択開始";
+}
+
+QString selectionGet(PropertyTarget &t)
+{
+    const auto [from, length] = selection(t);
+    return QString::number(isSelectionStart(t.name()) ? from : length);
+}
+
+void selectionSet(PropertyTarget &t)
+{
+    auto [from, length] = selection(t);
+    const int size = lineOf(t) ? int(lineOf(t)->text().size()) : fromEditor(editOf(t)->toPlainText(), int(editOf(t)->toPlainText().size()));
+    const int v = std::clamp(t.whole(), 0, size);
+    if (isSelectionStart(t.name()))
+        from = v, length = 0;
+    else
+        length = std::min(v, size - from);
+    select(t, from, length);
+}
+
+QString cursorPlace(PropertyTarget &t)
+{
+    if (QLineEdit *line = lineOf(t))
+        return QStringLiteral("1,") + QString::number(line->cursorPosition() + 1);
+    const QPlainTextEdit *edit = editOf(t);
+    const auto [l, c] = lineAndColumn(edit->toPlainText(), edit->textCursor().position());
+    return QString::number(l) + u',' + QString::number(c);
+}
+
+QString cursorPoint(PropertyTarget &t)
+{
+    QPoint at;
+    if (QLineEdit *line = lineOf(t))
+        at = QPoint(line->fontMetrics().horizontalAdvance(line->text().left(line->cursorPosition())), 0);
+    else
+        at = editOf(t)->cursorRect().topLeft();
+    return QString::number(at.x()) + u',' + QString::number(at.y());
+}
+
+// Wrapping: the box a program sees is replaced by its sibling of the other
+// kind, which starts with the caret at the start. A one-line box keeps it.
+void wrapSet(PropertyTarget &t)
+{
+    QPlainTextEdit *edit = editOf(t);
+    if (!edit) {
+        t.object.settings.insert(t.name(), t.value());
+        return;
+    }
+    const bool wrap = t.number() == 1;
+    edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    edit->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    QTextCursor start = edit->textCursor();
+    start.setPosition(0);
+    edit->setTextCursor(start);
+}
+
+const PropertyTable &textTable()
+{
+    static const PropertyTable table{
+        {
+            {u"隠し文字", [](PropertyTarget &t) { return t.object.settings.value(t.name()); },
+             [](PropertyTarget &t) {
+                 t.object.settings.insert(t.name(), t.value().left(1));
+                 if (QLineEdit *line = lineOf(t))
+                     line->setEchoMode(t.value().isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+             }},
+            // Positions and counts are of the text as programs see it (CR LF).
+            {u"文字数", [](PropertyTarget &t) { return QString::number(controlText(t.widget()).size()); }},
+            {u"選択|選択内容",
+             [](PropertyTarget &t) {
+                 QString selected = lineOf(t) ? lineOf(t)->selectedText() : editOf(t)->textCursor().selectedText();
+                 return selected.replace(QChar(0x2029), QStringLiteral("\r\n"));
+             },
+             [](PropertyTarget &t) {
+                 if (QLineEdit *line = lineOf(t))
+                     line->insert(t.value());
+                 else
+                     editOf(t)->textCursor().insertText(QString(t.value()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+             }},
+            {u"選択スタート|選択開始|選択長さ|選択文字数", selectionGet, selectionSet},
+            {u"行内容", [](PropertyTarget &t) { return lineOf(t) ? lineOf(t)->text() : editOf(t)->textCursor().block().text(); }},
+            {u"行数", [](PropertyTarget &t) { return QString::number(lineOf(t) ? 1 : editOf(t)->document()->blockCount()); }},
+            {u"先頭行",
+             [](PropertyTarget &t) { return QString::number(lineOf(t) ? 1 : editOf(t)->cursorForPosition(QPoint(0, 0)).blockNumber() + 1); }},
+            {u"カーソル座標", cursorPoint},
+            {u"カーソル位置", cursorPlace},
+            {u"変更済み", [](PropertyTarget &t) { return truthText(lineOf(t) ? lineOf(t)->isModified() : editOf(t)->document()->isModified()); },
+             [](PropertyTarget &t) {
+                 if (QLineEdit *line = lineOf(t))
+                     line->setModified(t.on());
+                 else
+                     editOf(t)->document()->setModified(t.on());
+             }},
+            {u"制限文字数", [](PropertyTarget &t) { return t.object.settings.value(t.name(), QStringLiteral("0")); },
+             [](PropertyTarget &t) {
+                 const int limit = std::max(0, t.whole());
+                 t.object.settings.insert(t.name(), QString::number(limit));
+                 if (QLineEdit *line = lineOf(t))
+                     line->setMaxLength(limit > 0 ? limit : 32767);
+             }},
+            {u"入力ロック", [](PropertyTarget &t) { return truthText(lineOf(t) ? lineOf(t)->isReadOnly() : editOf(t)->isReadOnly()); },
+             [](PropertyTarget &t) {
+                 if (QLineEdit *line = lineOf(t))
+                     line->setReadOnly(t.on());
+                 else
+                     editOf(t)->setReadOnly(t.on());
+             }},
+            {u"折り返し",
+             [](PropertyTarget &t) {
+                 return editOf(t) ? truthText(editOf(t)->lineWrapMode() != QPlainTextEdit::NoWrap)
+                                  : t.object.settings.value(t.name(), QStringLiteral("0"));
+             },
+             wrapSet},
+            {u"メニュー表示", [](PropertyTarget &t) { return truthText(t.widget()->contextMenuPolicy() != Qt::NoContextMenu); },
+             [](PropertyTarget &t) { t.widget()->setContextMenuPolicy(t.on() ? Qt::DefaultContextMenu : Qt::NoContextMenu); }},
+            {u"文字位置",
+             [](PropertyTarget &t) {
+                 const int i = lineOf(t) ? alignmentIndex(lineOf(t)->alignment()) : t.object.settings.value(t.name(), QStringLiteral("0")).toInt();
+                 return optionName(i, alignmentWords());
+             },
+             [](PropertyTarget &t) {
+                 const int i = wordIndex(t.request, alignmentWords());
+                 if (QLineEdit *line = lineOf(t))
+                     line->setAlignment(horizontal(i) | Qt::AlignVCenter);
+                 else
+                     t.object.settings.insert(t.name(), QString::number(i));
+             }},
+        },
+        &markTable()};
+    return table;
+}
+
+// --- Lists and combos ---
+
+QListWidget *listOf(PropertyTarget &t)
+{
+    return qobject_cast<QListWidget *>(t.widget());
+}
+
+QComboBox *comboOf(PropertyTarget &t)
+{
+    return qobject_cast<QComboBox *>(t.widget());
+}
+
+int itemCount(PropertyTarget &t)
+{
+    return listOf(t) ? listOf(t)->count() : comboOf(t)->count();
+}
+
+int currentItem(PropertyTarget &t)
+{
+    return listOf(t) ? listOf(t)->currentRow() : comboOf(t)->currentIndex();
+}
+
+void setCurrentItem(PropertyTarget &t, int i)
+{
+    if (QListWidget *list = listOf(t))
+        list->setCurrentRow(i);
+    else
+        comboOf(t)->setCurrentIndex(i);
+}
+
+// Items written one per line or as a list.
 QStringList itemsOf(const QString &value)
 {
     QStringList items;
@@ -299,298 +371,325 @@ QStringList itemsOf(const QString &value)
     return items;
 }
 
-Status listLike(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
+QString itemsGet(PropertyTarget &t)
 {
-    auto *list = qobject_cast<QListWidget *>(o.widget());
-    auto *combo = qobject_cast<QComboBox *>(o.widget());
-    const QString &n = q.name;
-    const int count = list ? list->count() : combo->count();
-    auto itemText = [&](int i) { return list ? list->item(i)->text() : combo->itemText(i); };
-    if (n == u"数" || n == u"個数") {
-        if (set)
-            return Status::Refused;
-        return result = QString::number(count), Status::Handled;
-    }
-    if (n == u"番号") {
-        const int current = list ? list->currentRow() : combo->currentIndex();
-        if (!set)
-            return result = QString::number(current), Status::Handled;
-        const int i = wholeNumber(q.number);
-        if (i < 0 || i >= count) {
-            reportError(Err::OutOfRange, Icon::Warning, q.value);
-            return Status::Handled;
-        }
-        if (list)
-            list->setCurrentRow(i);
-        else
-            combo->setCurrentIndex(i);
-        return Status::Handled;
-    }
-    if (n == u"ソート") {
-        // Sorting is fixed when the control is made.
-        if (!set)
-            return result = truthText(list && list->isSortingEnabled()), Status::Handled;
-        return Status::Handled;
-    }
-    if (n == u"複数選択") {
-        const bool multi = list && list->selectionMode() == QAbstractItemView::MultiSelection;
-        if (!set)
-            return result = truthText(multi), Status::Handled;
-        if (list)
-            list->setSelectionMode(q.number != 0 ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
-        return Status::Handled;
-    }
-    if (n == u"一覧") {
-        if (!set) {
-            QStringList items;
-            for (int i = 0; i < count; ++i)
-                items << itemText(i);
-            return result = items.isEmpty() ? QString() : arrayToList(items), Status::Handled;
-        }
-        const QString value = q.value.contains(u',') || q.value.contains(u'\n') ? q.value : evaluate(q.raw);
-        const QStringList items = itemsOf(value);
-        QWidget *w = o.widget();
-        const bool enabled = w->isEnabled();
-        w->setEnabled(false);
-        if (list) {
-            list->clear();
-            list->addItems(items);
-            if (list->count() > 0)
-                list->setCurrentRow(0);
-        } else {
-            combo->clear();
-            combo->addItems(items);
-            if (combo->count() > 0)
-                combo->setCurrentIndex(0);
-        }
-        w->setEnabled(enabled);
-        return Status::Handled;
-    }
-    if (n == u"選択一覧") {
-        if (!set)
-            return result.clear(), Status::Handled;
-        // Entries named by their numbers (from 0) become selected.
-        if (list) {
-            list->clearSelection();
-            for (const QString &item : splitItems(q.value)) {
-                const int i = wholeNumber(toNumber(evaluate(item)));
-                if (i >= 0 && i < count)
-                    list->item(i)->setSelected(true);
-            }
-        }
-        return Status::Handled;
-    }
-    if (n == u"文字位置") {
-        static const QStringList words{QStringLiteral("左揃え"), QStringLiteral("右揃え")};
-        if (!set)
-            return result = optionName(o.settings.value(n, QStringLiteral("0")).toInt(), words), Status::Handled;
-        const int i = wordIndex(q, words);
-        o.settings.insert(n, QString::number(i));
-        if (list)
-            for (int k = 0; k < count; ++k)
-                list->item(k)->setTextAlignment(horizontal(i) | Qt::AlignVCenter);
-        else if (combo->lineEdit())
-            combo->lineEdit()->setAlignment(horizontal(i) | Qt::AlignVCenter);
-        return Status::Handled;
-    }
-    return marks(set, o, q, result);
+    QStringList items;
+    for (int i = 0; i < itemCount(t); ++i)
+        items << (listOf(t) ? listOf(t)->item(i)->text() : comboOf(t)->itemText(i));
+    return items.isEmpty() ? QString() : arrayToList(items);
 }
 
-Status scrollBar(bool set, QScrollBar *bar, PropertyRequest &q, QString &result)
+void itemsSet(PropertyTarget &t)
 {
-    const QString &n = q.name;
-    int (QScrollBar::*get)() const = nullptr;
-    void (QScrollBar::*put)(int) = nullptr;
-    if (n == u"最大幅") {
-        get = &QScrollBar::pageStep;
-        put = &QScrollBar::setPageStep;
-    } else if (n == u"最小幅") {
-        get = &QScrollBar::singleStep;
-        put = &QScrollBar::setSingleStep;
-    } else if (n == u"最大値" || n == u"最高値") {
-        get = &QScrollBar::maximum;
-        put = &QScrollBar::setMaximum;
-    } else if (n == u"最小値" || n == u"最低値") {
-        get = &QScrollBar::minimum;
-        put = &QScrollBar::setMinimum;
-    } else if (n == u"数字") {
-        get = &QScrollBar::value;
-        put = &QScrollBar::setValue;
+    const QString value = t.value().contains(u',') || t.value().contains(u'\n') ? t.value() : evaluate(t.raw());
+    const QStringList items = itemsOf(value);
+    // Disabled while it fills, so that no selection event runs midway.
+    QWidget *w = t.widget();
+    const bool enabled = w->isEnabled();
+    w->setEnabled(false);
+    if (QListWidget *list = listOf(t)) {
+        list->clear();
+        list->addItems(items);
     } else {
-        return Status::NotMine;
+        comboOf(t)->clear();
+        comboOf(t)->addItems(items);
     }
-    if (!set)
-        return result = QString::number((bar->*get)()), Status::Handled;
-    const double v = std::round(q.number);
-    if (!(v >= -32768 && v <= 32767)) {
-        reportError(Err::NumberTooLarge, Icon::Warning);
-        return Status::Handled;
-    }
-    (bar->*put)(int(v)); // a position beyond the maximum lands on it
-    return Status::Handled;
+    if (itemCount(t) > 0)
+        setCurrentItem(t, 0);
+    w->setEnabled(enabled);
 }
 
-// A check or option button the program sets counts as clicked, but only
-// while its window is shown.
-void clickedByProgram(const ObjectRecord &o)
+// Entries named by their numbers (from 0) become selected.
+void selectedItemsSet(PropertyTarget &t)
 {
-    if (o.window && o.window->isVisible())
-        runEvent(o.window, o, QStringLiteral("をクリック"));
+    QListWidget *list = listOf(t);
+    if (!list)
+        return;
+    list->clearSelection();
+    for (const QString &item : splitItems(t.value())) {
+        const int i = wholeNumber(toNumber(evaluate(item)));
+        if (i >= 0 && i < list->count())
+            list->item(i)->setSelected(true);
+    }
 }
 
-Status check(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
+void itemAlignmentSet(PropertyTarget &t)
 {
-    auto *c = static_cast<CheckWidget *>(o.widget());
-    const QString &n = q.name;
-    if (n == u"チェック") {
-        static const QStringList words{QStringLiteral("なし"), QStringLiteral("チェック"), QStringLiteral("不定")};
-        // Qt numbers the states 0 unchecked, 1 partial, 2 checked.
-        if (!set)
-            return result = QString::number(c->checkState() == Qt::Checked ? 1 : c->checkState() == Qt::PartiallyChecked ? 2 : 0),
-                   Status::Handled;
-        const int i = wordIndex(q, words);
-        if (i == 2)
-            c->setTristate(true);
-        const Qt::CheckState before = c->checkState();
-        c->setCheckState(i == 1 ? Qt::Checked : i == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
-        if (c->checkState() != before)
-            clickedByProgram(o);
-        return Status::Handled;
+    const int i = wordIndex(t.request, listAlignmentWords());
+    t.object.settings.insert(t.name(), QString::number(i));
+    if (QListWidget *list = listOf(t)) {
+        for (int k = 0; k < list->count(); ++k)
+            list->item(k)->setTextAlignment(horizontal(i) | Qt::AlignVCenter);
+    } else if (comboOf(t)->lineEdit()) {
+        comboOf(t)->lineEdit()->setAlignment(horizontal(i) | Qt::AlignVCenter);
     }
-    if (n == u"自動選択") {
-        if (!set)
-            return result = truthText(c->autoToggle), Status::Handled;
-        c->autoToggle = q.number != 0;
-        return Status::Handled;
-    }
-    if (n == u"見た目") {
-        // The push-button look is kept; Qt's check boxes have one look.
-        static const QStringList words{QStringLiteral("標準"), QStringLiteral("ボタン")};
-        return keptWord(set, o, q, result, words);
-    }
-    return Status::NotMine;
 }
 
-Status label(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
+const PropertyTable &listTable()
 {
-    auto *l = static_cast<QLabel *>(o.widget());
-    const QString &n = q.name;
-    if (n == u"透明化") {
-        if (!set)
-            return result = truthText(!l->autoFillBackground()), Status::Handled;
-        l->setAutoFillBackground(wholeNumber(q.number) != 1);
-        return Status::Handled;
-    }
-    if (n == u"自動調整") {
-        if (!set)
-            return result = truthText(l->property("zemAutoSize").toBool() || !l->property("zemAutoSize").isValid()), Status::Handled;
-        l->setProperty("zemAutoSize", q.number != 0);
-        if (q.number != 0)
-            l->adjustSize();
-        return Status::Handled;
-    }
-    if (n == u"表示位置" || n == u"文字位置") {
-        static const QStringList places{QStringLiteral("左"), QStringLiteral("右"), QStringLiteral("中央")};
-        const QStringList &words = n == u"表示位置" ? places : alignmentWords();
-        if (!set)
-            return result = optionName(alignmentIndex(l->alignment()), words), Status::Handled;
-        if (n == u"表示位置" && q.value.isEmpty())
-            q.value = q.raw.trimmed();
-        l->setAlignment(horizontal(wordIndex(q, words)) | (l->alignment() & Qt::AlignVertical_Mask));
-        return Status::Handled;
-    }
-    if (n == u"アクセスキー")
-        return kept(set, o, q, result, QStringLiteral("1"));
-    if (n == u"折り返し") {
-        if (!set)
-            return result = truthText(l->wordWrap()), Status::Handled;
-        l->setWordWrap(q.number != 0);
-        return Status::Handled;
-    }
-    return Status::NotMine;
+    static const PropertyTable table{
+        {
+            {u"数|個数", [](PropertyTarget &t) { return QString::number(itemCount(t)); }},
+            {u"番号", [](PropertyTarget &t) { return QString::number(currentItem(t)); },
+             [](PropertyTarget &t) {
+                 const int i = t.whole();
+                 if (i < 0 || i >= itemCount(t)) {
+                     reportError(Err::OutOfRange, Icon::Warning, t.value());
+                     return;
+                 }
+                 setCurrentItem(t, i);
+             }},
+            // Sorting is fixed when the control is made.
+            {u"ソート", [](PropertyTarget &t) { return truthText(listOf(t) && listOf(t)->isSortingEnabled()); },
+             [](PropertyTarget &) {}},
+            {u"複数選択",
+             [](PropertyTarget &t) { return truthText(listOf(t) && listOf(t)->selectionMode() == QAbstractItemView::MultiSelection); },
+             [](PropertyTarget &t) {
+                 if (QListWidget *list = listOf(t))
+                     list->setSelectionMode(t.on() ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+             }},
+            {u"一覧", itemsGet, itemsSet},
+            {u"選択一覧", [](PropertyTarget &) { return QString(); }, selectedItemsSet},
+            {u"文字位置", [](PropertyTarget &t) { return optionName(t.object.settings.value(t.name(), QStringLiteral("0")).toInt(), listAlignmentWords()); },
+             itemAlignmentSet},
+        },
+        &markTable()};
+    return table;
 }
 
-Status shape(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
+// --- Scroll bars: 16-bit values ---
+
+template <int (QAbstractSlider::*get)() const, void (QAbstractSlider::*put)(int)>
+PropertyRow scrollRow(std::u16string_view names)
 {
-    auto *s = static_cast<ShapeWidget *>(o.widget());
-    const QString &n = q.name;
-    if (n == u"形") {
-        static const QStringList words{QStringLiteral("長方形"), QStringLiteral("正方形"), QStringLiteral("楕円"),
-                                       QStringLiteral("円"), QStringLiteral("丸めの長方形")};
-        if (!set)
-            return result = s->shape == 5 ? words[4] : optionName(s->shape, words), Status::Handled;
-        s->shape = std::clamp(wordIndex(q, words), 0, 5);
-    } else if (n == u"線の太さ") {
-        if (!set)
-            return result = QString::number(s->borderWidth), Status::Handled;
-        s->borderWidth = std::clamp(wholeNumber(q.number), 0, 32767);
-    } else if (n == u"線の色") {
-        if (!set)
-            return result = colorToText(rgbColor(s->borderColor.red(), s->borderColor.green(), s->borderColor.blue())), Status::Handled;
-        const int32_t c = colorFromText(q.raw);
-        s->borderColor = QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    } else if (n == u"線の種類") {
-        static const QStringList words{QStringLiteral("透明"), QStringLiteral("標準"), QStringLiteral("破線"),
-                                       QStringLiteral("点線"), QStringLiteral("一点破線"), QStringLiteral("二点破線")};
-        if (!set)
-            return result = optionName(s->borderStyle, words), Status::Handled;
-        s->borderStyle = std::clamp(wordIndex(q, words), 0, 5);
-    } else if (n == u"塗りつぶしスタイル") {
-        if (!set)
-            return result = optionName(s->fillStyle, fillStyles()), Status::Handled;
-        s->fillStyle = std::clamp(wordIndex(q, fillStyles()), 0, 7);
-    } else {
-        return Status::NotMine;
-    }
-    s->update();
-    return Status::Handled;
+    return {names, [](PropertyTarget &t) { return QString::number((t.as<QScrollBar>()->*get)()); },
+            [](PropertyTarget &t) {
+                const double v = std::round(t.number());
+                if (!(v >= -32768 && v <= 32767)) {
+                    reportError(Err::NumberTooLarge, Icon::Warning);
+                    return;
+                }
+                (t.as<QScrollBar>()->*put)(int(v)); // a position beyond the maximum lands on it
+            }};
 }
 
-Status picture(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
+const PropertyTable &scrollTable()
 {
-    auto *p = static_cast<PictureWidget *>(o.widget());
-    const QString &n = q.name;
-    if (n == u"自動調整") {
-        if (!set)
-            return result = o.settings.value(n, QStringLiteral("1")), Status::Handled;
-        o.settings.insert(n, truthText(q.number != 0));
-        if (q.number != 0)
-            p->fitPicture();
-        return Status::Handled;
-    }
-    if (n == u"枠") {
-        if (!set)
-            return result = QString::number(p->frameShape() == QFrame::NoFrame ? 0 : 1), Status::Handled;
-        const int border = wholeNumber(q.number);
-        p->setFrameShape(border == 0 ? QFrame::NoFrame : QFrame::Box);
-        if (o.settings.value(QStringLiteral("自動調整"), QStringLiteral("1")).toInt() != 0)
-            p->fitPicture();
-        return Status::Handled;
-    }
-    if (n == u"再描画")
-        return kept(set, o, q, result, QStringLiteral("1"));
-    if (n == u"描画モード")
-        return kept(set, o, q, result, QStringLiteral("13"));
-    if (n == u"描画スタイル")
-        return keptWord(set, o, q, result, lineStyles());
-    if (n == u"塗りつぶしスタイル") {
-        if (!set)
-            return result = optionName(o.settings.value(n, QStringLiteral("1")).toInt(), fillStyles()), Status::Handled;
-        o.settings.insert(n, QString::number(wordIndex(q, fillStyles())));
-        return Status::Handled;
-    }
-    if (n == u"座標") {
-        static const QStringList words{QStringLiteral("標準"), QStringLiteral("印刷用"), QStringLiteral("ミリメートル"),
-                                       QStringLiteral("センチメートル")};
-        if (!set)
-            return result = optionName(o.settings.value(n, QStringLiteral("0")).toInt(), words), Status::Handled;
-        const int i = int(words.indexOf(q.value));
-        if (i >= 0) // other values leave it
-            o.settings.insert(n, QString::number(i));
-        return Status::Handled;
-    }
-    return Status::NotMine;
+    static const PropertyTable table{
+        {
+            scrollRow<&QScrollBar::pageStep, &QScrollBar::setPageStep>(u"最大幅"),
+            scrollRow<&QScrollBar::singleStep, &QScrollBar::setSingleStep>(u"最小幅"),
+            scrollRow<&QScrollBar::maximum, &QScrollBar::setMaximum>(u"最大値|最高値"),
+            scrollRow<&QScrollBar::minimum, &QScrollBar::setMinimum>(u"最小値|最低値"),
+            scrollRow<&QScrollBar::value, &QScrollBar::setValue>(u"数字"),
+        },
+        &commonPropertyTable()};
+    return table;
 }
+
+// --- Buttons, check and option buttons ---
+
+// The buttons that answer Enter (zemDefault) and Esc (zemCancel).
+const char *buttonMark(const QString &name)
+{
+    return name == u"エンター" ? "zemDefault" : "zemCancel";
+}
+
+const PropertyTable &buttonTable()
+{
+    static const PropertyTable table{
+        {
+            {u"エンター|キャンセル", [](PropertyTarget &t) { return truthText(t.widget()->property(buttonMark(t.name())).toBool()); },
+             [](PropertyTarget &t) {
+                 auto *b = t.as<QPushButton>();
+                 b->setProperty(buttonMark(t.name()), t.on());
+                 if (t.name() == u"エンター")
+                     b->setDefault(t.on());
+             }},
+        },
+        &commonPropertyTable()};
+    return table;
+}
+
+const QStringList &checkWords()
+{
+    static const QStringList words{QStringLiteral("なし"), QStringLiteral("チェック"), QStringLiteral("不定")};
+    return words;
+}
+
+const PropertyTable &checkTable()
+{
+    static const PropertyTable table{
+        {
+            // Qt numbers the states 0 unchecked, 1 partial, 2 checked.
+            {u"チェック",
+             [](PropertyTarget &t) {
+                 const Qt::CheckState s = t.as<CheckWidget>()->checkState();
+                 return QString::number(s == Qt::Checked ? 1 : s == Qt::PartiallyChecked ? 2 : 0);
+             },
+             [](PropertyTarget &t) {
+                 auto *c = t.as<CheckWidget>();
+                 const int i = wordIndex(t.request, checkWords());
+                 if (i == 2)
+                     c->setTristate(true);
+                 const Qt::CheckState before = c->checkState();
+                 c->setCheckState(i == 1 ? Qt::Checked : i == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+                 if (c->checkState() != before)
+                     clickedByProgram(t.object);
+             }},
+            {u"自動選択", [](PropertyTarget &t) { return truthText(t.as<CheckWidget>()->autoToggle); },
+             [](PropertyTarget &t) { t.as<CheckWidget>()->autoToggle = t.on(); }},
+            // The push-button look is kept; Qt's check boxes have one look.
+            keptWordRow(u"見た目", lookWords),
+        },
+        &commonPropertyTable()};
+    return table;
+}
+
+const PropertyTable &optionTable()
+{
+    static const PropertyTable table{
+        {
+            {u"チェック", [](PropertyTarget &t) { return truthText(t.as<QRadioButton>()->isChecked()); },
+             [](PropertyTarget &t) {
+                 auto *r = t.as<QRadioButton>();
+                 const bool before = r->isChecked();
+                 r->setChecked(t.on());
+                 if (r->isChecked() && !before)
+                     clickedByProgram(t.object);
+             }},
+            keptWordRow(u"見た目", lookWords),
+        },
+        &commonPropertyTable()};
+    return table;
+}
+
+// --- Labels, shapes, pictures, images ---
+
+const PropertyTable &labelTable()
+{
+    static const PropertyTable table{
+        {
+            {u"透明化", [](PropertyTarget &t) { return truthText(!t.as<QLabel>()->autoFillBackground()); },
+             [](PropertyTarget &t) { t.as<QLabel>()->setAutoFillBackground(t.whole() != 1); }},
+            {u"自動調整",
+             [](PropertyTarget &t) {
+                 const QVariant autoSize = t.widget()->property("zemAutoSize");
+                 return truthText(!autoSize.isValid() || autoSize.toBool());
+             },
+             [](PropertyTarget &t) {
+                 t.widget()->setProperty("zemAutoSize", t.on());
+                 if (t.on())
+                     t.as<QLabel>()->adjustSize();
+             }},
+            {u"表示位置", [](PropertyTarget &t) { return optionName(alignmentIndex(t.as<QLabel>()->alignment()), labelPlaceWords()); },
+             [](PropertyTarget &t) {
+                 wordFromRaw(t);
+                 auto *l = t.as<QLabel>();
+                 l->setAlignment(horizontal(wordIndex(t.request, labelPlaceWords())) | (l->alignment() & Qt::AlignVertical_Mask));
+             }},
+            {u"文字位置", [](PropertyTarget &t) { return optionName(alignmentIndex(t.as<QLabel>()->alignment()), alignmentWords()); },
+             [](PropertyTarget &t) {
+                 auto *l = t.as<QLabel>();
+                 l->setAlignment(horizontal(wordIndex(t.request, alignmentWords())) | (l->alignment() & Qt::AlignVertical_Mask));
+             }},
+            keptRow(u"アクセスキー", u"1"),
+            {u"折り返し", [](PropertyTarget &t) { return truthText(t.as<QLabel>()->wordWrap()); },
+             [](PropertyTarget &t) { t.as<QLabel>()->setWordWrap(t.on()); }},
+        },
+        &commonPropertyTable()};
+    return table;
+}
+
+const PropertyTable &shapeTable()
+{
+    static const PropertyTable table{
+        {
+            {u"形",
+             [](PropertyTarget &t) {
+                 const int shape = t.as<ShapeWidget>()->shape;
+                 return shape == 5 ? shapeWords()[4] : optionName(shape, shapeWords());
+             },
+             [](PropertyTarget &t) {
+                 t.as<ShapeWidget>()->shape = std::clamp(wordIndex(t.request, shapeWords()), 0, 5);
+                 t.widget()->update();
+             }},
+            {u"線の太さ", [](PropertyTarget &t) { return QString::number(t.as<ShapeWidget>()->borderWidth); },
+             [](PropertyTarget &t) {
+                 t.as<ShapeWidget>()->borderWidth = std::clamp(t.whole(), 0, 32767);
+                 t.widget()->update();
+             }},
+            {u"線の色", [](PropertyTarget &t) { return colorText(t.as<ShapeWidget>()->borderColor); },
+             [](PropertyTarget &t) {
+                 const int32_t c = colorFromText(t.raw());
+                 t.as<ShapeWidget>()->borderColor = QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+                 t.widget()->update();
+             }},
+            {u"線の種類", [](PropertyTarget &t) { return optionName(t.as<ShapeWidget>()->borderStyle, borderStyleWords()); },
+             [](PropertyTarget &t) {
+                 t.as<ShapeWidget>()->borderStyle = std::clamp(wordIndex(t.request, borderStyleWords()), 0, 5);
+                 t.widget()->update();
+             }},
+            {u"塗りつぶしスタイル", [](PropertyTarget &t) { return optionName(t.as<ShapeWidget>()->fillStyle, fillStyleWords()); },
+             [](PropertyTarget &t) {
+                 t.as<ShapeWidget>()->fillStyle = std::clamp(wordIndex(t.request, fillStyleWords()), 0, 7);
+                 t.widget()->update();
+             }},
+        },
+        &commonPropertyTable()};
+    return table;
+}
+
+bool autoSizes(const ObjectRecord &o)
+{
+    return o.settings.value(QStringLiteral("自動調整"), QStringLiteral("1")).toInt() != 0;
+}
+
+const PropertyTable &pictureTable()
+{
+    static const PropertyTable table{
+        {
+            // A picture box takes the size of its picture unless told not to.
+            {u"自動調整", [](PropertyTarget &t) { return t.object.settings.value(t.name(), QStringLiteral("1")); },
+             [](PropertyTarget &t) {
+                 t.object.settings.insert(t.name(), truthText(t.on()));
+                 if (t.on())
+                     t.as<PictureWidget>()->fitPicture();
+             }},
+            {u"枠", [](PropertyTarget &t) { return QString::number(t.as<PictureWidget>()->frameShape() == QFrame::NoFrame ? 0 : 1); },
+             [](PropertyTarget &t) {
+                 t.as<PictureWidget>()->setFrameShape(t.whole() == 0 ? QFrame::NoFrame : QFrame::Box);
+                 if (autoSizes(t.object))
+                     t.as<PictureWidget>()->fitPicture();
+             }},
+            // Drawing settings are kept for the drawing commands.
+            keptRow(u"再描画", u"1"),
+            keptRow(u"描画モード", u"13"),
+            keptWordRow(u"描画スタイル", lineStyleWords),
+            keptWordRow(u"塗りつぶしスタイル", fillStyleWords, u"1"),
+            {u"座標", [](PropertyTarget &t) { return optionName(t.object.settings.value(t.name(), QStringLiteral("0")).toInt(), scaleWords()); },
+             [](PropertyTarget &t) {
+                 const int i = int(scaleWords().indexOf(t.value()));
+                 if (i >= 0) // other values leave it
+                     t.object.settings.insert(t.name(), QString::number(i));
+             }},
+        },
+        &commonPropertyTable()};
+    return table;
+}
+
+const PropertyTable &imageTable()
+{
+    static const PropertyTable table{
+        {
+            {u"拡大縮小", [](PropertyTarget &t) { return truthText(t.as<QLabel>()->hasScaledContents()); },
+             [](PropertyTarget &t) { t.as<QLabel>()->setScaledContents(t.on()); }},
+        },
+        &commonPropertyTable()};
+    return table;
+}
+
+// --- Folder and drive lists ---
 
 // The folders inside [folder], the way a folder list shows them.
 QStringList subfolders(const QString &folder)
@@ -598,49 +697,57 @@ QStringList subfolders(const QString &folder)
     return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
 }
 
-Status folderOrDrive(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
+PropertyRow countRow()
 {
-    const QString &n = q.name;
-    const bool folderList = o.type == Type::DirList;
-    auto *list = qobject_cast<QListWidget *>(o.widget());
-    auto *combo = qobject_cast<QComboBox *>(o.widget());
-    if (n == u"個数") {
-        if (set)
-            return Status::Refused;
-        return result = QString::number(list ? list->count() : combo->count()), Status::Handled;
-    }
-    if (n == u"番号") {
-        if (!set)
-            return result = QString::number(list ? list->currentRow() : combo->currentIndex()), Status::Handled;
-        const double v = std::round(q.number);
-        if (!(v >= -32768 && v <= 32767)) {
-            reportError(Err::NumberTooLarge, Icon::Warning);
-            return Status::Handled;
-        }
-        if (list)
-            list->setCurrentRow(int(v));
-        else
-            combo->setCurrentIndex(int(v));
-        return Status::Handled;
-    }
-    if (folderList && n == u"フォルダ") {
-        if (!set)
-            return result = o.settings.value(n, QDir::currentPath()), Status::Handled;
-        const QString folder = QDir(q.value).absolutePath();
-        o.settings.insert(n, folder);
-        list->clear();
-        list->addItems(subfolders(folder));
-        return Status::Handled;
-    }
-    if (!folderList && n == u"ドライブ") {
-        if (!set)
-            return result = combo->currentText(), Status::Handled;
-        const int i = combo->findText(q.value);
-        if (i >= 0)
-            combo->setCurrentIndex(i);
-        return Status::Handled;
-    }
-    return Status::NotMine;
+    return {u"個数", [](PropertyTarget &t) { return QString::number(itemCount(t)); }};
+}
+
+PropertyRow entryRow()
+{
+    return {u"番号", [](PropertyTarget &t) { return QString::number(currentItem(t)); },
+            [](PropertyTarget &t) {
+                const double v = std::round(t.number());
+                if (!(v >= -32768 && v <= 32767)) {
+                    reportError(Err::NumberTooLarge, Icon::Warning);
+                    return;
+                }
+                setCurrentItem(t, int(v));
+            }};
+}
+
+const PropertyTable &folderListTable()
+{
+    static const PropertyTable table{
+        {
+            countRow(),
+            entryRow(),
+            {u"フォルダ", [](PropertyTarget &t) { return t.object.settings.value(t.name(), QDir::currentPath()); },
+             [](PropertyTarget &t) {
+                 const QString folder = QDir(t.value()).absolutePath();
+                 t.object.settings.insert(t.name(), folder);
+                 listOf(t)->clear();
+                 listOf(t)->addItems(subfolders(folder));
+             }},
+        },
+        &commonPropertyTable()};
+    return table;
+}
+
+const PropertyTable &driveListTable()
+{
+    static const PropertyTable table{
+        {
+            countRow(),
+            entryRow(),
+            {u"ドライブ", [](PropertyTarget &t) { return comboOf(t)->currentText(); },
+             [](PropertyTarget &t) {
+                 const int i = comboOf(t)->findText(t.value());
+                 if (i >= 0)
+                     comboOf(t)->setCurrentIndex(i);
+             }},
+        },
+        &commonPropertyTable()};
+    return table;
 }
 
 } // namespace
@@ -657,74 +764,46 @@ void fillDriveList(QComboBox *combo)
     combo->addItems(roots);
 }
 
-PropertyStatus controlProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
+const PropertyTable *controlPropertyTable(Type type)
 {
-    QWidget *w = o.widget();
-    const QString &n = q.name;
-    switch (o.type) {
+    switch (type) {
     case Type::Button:
-        if (n == u"エンター" || n == u"キャンセル") {
-            auto *b = static_cast<QPushButton *>(w);
-            const char *key = n == u"エンター" ? "zemDefault" : "zemCancel";
-            if (!set)
-                return result = truthText(b->property(key).toBool()), Status::Handled;
-            b->setProperty(key, q.number != 0);
-            if (n == u"エンター")
-                b->setDefault(q.number != 0);
-            return Status::Handled;
-        }
-        break;
+        return &buttonTable();
     case Type::Text:
     case Type::MultiText:
-        return textBox(set, o, q, result);
+        return &textTable();
     case Type::List:
     case Type::Combo:
     case Type::ComboEdit:
-        return listLike(set, o, q, result);
+        return &listTable();
     case Type::Check:
-        return check(set, o, q, result);
+        return &checkTable();
     case Type::Option:
-        if (n == u"チェック") {
-            auto *r = static_cast<QRadioButton *>(w);
-            if (!set)
-                return result = truthText(r->isChecked()), Status::Handled;
-            const bool before = r->isChecked();
-            r->setChecked(q.number != 0);
-            if (r->isChecked() && !before)
-                clickedByProgram(o);
-            return Status::Handled;
-        }
-        if (n == u"見た目") {
-            static const QStringList words{QStringLiteral("標準"), QStringLiteral("ボタン")};
-            return keptWord(set, o, q, result, words);
-        }
-        break;
+        return &optionTable();
     case Type::VScroll:
     case Type::HScroll:
-        return scrollBar(set, static_cast<QScrollBar *>(w), q, result);
+        return &scrollTable();
     case Type::Label:
-        return label(set, o, q, result);
+        return &labelTable();
     case Type::Shape:
-        return shape(set, o, q, result);
+        return &shapeTable();
     case Type::Picture:
-        return picture(set, o, q, result);
+        return &pictureTable();
     case Type::Image:
     case Type::Turtle:
-        if (n == u"拡大縮小") {
-            auto *l = static_cast<QLabel *>(w);
-            if (!set)
-                return result = truthText(l->hasScaledContents()), Status::Handled;
-            l->setScaledContents(q.number != 0);
-            return Status::Handled;
-        }
-        break;
+        return &imageTable();
     case Type::DirList:
+        return &folderListTable();
     case Type::DriveList:
-        return folderOrDrive(set, o, q, result);
+        return &driveListTable();
+    case Type::Timer:
+    case Type::Line:
+    case Type::Window:
+    case Type::None:
+        return nullptr;
     default:
-        break;
+        return &commonPropertyTable();
     }
-    return Status::NotMine;
 }
 
 } // namespace zem::objects

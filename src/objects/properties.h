@@ -39,6 +39,4 @@ struct ObjectRecord;
 // object's widget takes that pointer.
 int mousePointerNumber(ObjectRecord &o, const QString &value);
 QCursor cursorFor(int number, const QString &file);
-// The own properties of the standard control types (the common ones aside).
-PropertyStatus controlProperties(bool set, ObjectRecord &o, PropertyRequest &q, QString &result);
 } // namespace zem::objects
