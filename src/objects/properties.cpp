@@ -3,7 +3,7 @@
 
 #include "controls.h"
 #include "registry.h"
-#include "tray.h"
+#include "pseudoobjects.h"
 #include "zemwindow.h"
 
 #include "core/errors.h"

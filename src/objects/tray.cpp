@@ -1,7 +1,5 @@
 #include "tray.h"
 
-#include "dialogs.h"
-#include "drives.h"
 #include "events.h"
 #include "registry.h"
 #include "zemwindow.h"
@@ -103,19 +101,8 @@ void activateTrayIcon(int how)
     onActivated(how);
 }
 
-bool isPseudoObject(const QString &objectText)
+PropertyStatus trayProperty(bool set, PropertyRequest &q, QString &result)
 {
-    return objectText == u"タスクトレイ" || objectText == u"選択ウィンドウ" || isDriveObject(objectText);
-}
-
-PropertyStatus pseudoObjectProperty(bool set, const QString &objectText, PropertyRequest &q, QString &result)
-{
-    if (objectText == u"選択ウィンドウ")
-        return dialogProperty(set, q, result);
-    if (isDriveObject(objectText))
-        return driveProperty(set, objectText, q, result);
-    if (objectText != u"タスクトレイ")
-        return PropertyStatus::NotMine;
     Tray &t = tray();
     if (set && q.value.isEmpty() && !q.raw.isEmpty())
         q.value = evaluate(q.raw);

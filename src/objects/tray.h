@@ -1,6 +1,5 @@
 #pragma once
-// The notification-area icon of a run, and the objects that are not windows
-// or controls but answer properties (タスクトレイ).
+// The notification-area icon of a run.
 #include "properties.h"
 
 namespace zem::objects {
@@ -16,7 +15,7 @@ bool trayIconShown();
 // Test seam: an activation of the icon (1 left click, 2 double click, 3 right).
 void activateTrayIcon(int how);
 
-bool isPseudoObject(const QString &objectText);
-PropertyStatus pseudoObjectProperty(bool set, const QString &objectText, PropertyRequest &q, QString &result);
+// The properties of the pseudo object タスクトレイ.
+PropertyStatus trayProperty(bool set, PropertyRequest &q, QString &result);
 
 } // namespace zem::objects
