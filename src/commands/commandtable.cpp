@@ -2,6 +2,8 @@
 
 #include "handlers.h"
 #include "core/controlflow.h"
+#include "core/errors.h"
+#include "core/executor.h"
 #include "core/model.h"
 #include "core/runtime.h"
 
@@ -16,6 +18,15 @@ struct CommandLine {
 
 using namespace commands;
 
+// Every verb whose feature is not built yet: it is registered all the same, so
+// that the verb never falls to a shorter one it contains (起動して待 to 待),
+// and tells which verb it is instead of acting.
+void notYet(StatementRecord &r, RunContext &, int, int)
+{
+    const Entry *entry = findCommand(r.verb);
+    reportError(Err::NotYet, Icon::Warning, entry ? entry->name : r.verb);
+}
+
 // The main list, in registration order; verbs arrive here with their handlers.
 const CommandLine kMainList[] = {
     {u"宣言", u"", declare},
@@ -23,6 +34,8 @@ const CommandLine kMainList[] = {
     {u"表示", u"", show},
     {u"繰り返", u"", loopCommand},
     {u"作", u"", make},
+    {u"起動して待", u"", notYet},
+    {u"起動", u"", notYet},
     {u"待", u"", wait},
     {u"休憩", u"", rest},
     {u"変", u"", change},
@@ -31,14 +44,19 @@ const CommandLine kMainList[] = {
     {u"待機", u"", waitForEvents},
     {u"飛", u"", jumpCommand},
     {u"辞書保存", u"", saveToDictionary},
+    {u"辞書初期化", u"", notYet},
+    {u"開始", u"", notYet},
+    {u"送信", u"", notYet},
     {u"追加保存", u"", appendSaveCommand},
     {u"保存", u"", saveCommand},
     {u"すべて選択", u"", selectAll},
     {u"選択", u"", choose},
+    {u"開", u"", notYet},
     {u"追加", u"", addCommand},
     {u"閉じる,閉", u"", closeCommand},
     {u"入力", u"", sendKeys},
     {u"入力２", u"", typeKeys},
+    {u"印刷", u"", notYet},
     {u"アクティブ", u"", activate},
     {u"消", u"", remove},
     {u"計算", u"", calculate},
@@ -51,33 +69,56 @@ const CommandLine kMainList[] = {
     {u"日本語処理", u"", runText},
     {u"実行", u"", runFile},
     {u"参照", u"", include},
+    {u"外部呼び出し", u"", notYet},
     {u"並び替", u"", sortCommand},
     {u"報告", u"", report},
     {u"パターン検索,パターンマッチ", u"", patternSearch},
     {u"パターンサブマッチ", u"", patternSubmatch},
     {u"検索", u"", searchCommand},
+    {u"置き換,置換", u"", notYet},
     {u"交換", u"", swap},
     {u"分岐", u"", branchCommand},
+    {u"利用", u"", notYet},
     {u"復元", u"", restoreCommand},
     {u"入", u"", put},
     {u"焦点,フォーカス", u"", focus},
     {u"最前面", u"", toFront},
     {u"最背面", u"", toBack},
+    {u"再描画", u"", notYet},
     {u"ついて", u"", about},
     {u"ついておわり,ついて終", u"", aboutEnd},
+    {u"ポップアップメニュー", u"", notYet},
     {u"移動開始", u"", startMove},
     {u"挿入", u"", insert},
     {u"手前,しない", u"", inFront},
     {u"戻", u"", goBack},
     {u"編集", u"", editLabel},
+    {u"再起動", u"", notYet},
+    {u"ログオフ", u"", notYet},
+    {u"強制終了", u"", notYet},
+    {u"スタンバイ", u"", notYet},
+    {u"休止状態", u"", notYet},
+    {u"関連,関連付", u"", notYet},
     {u"移動", u"", moveCommand},
+    {u"画像コピー", u"で", notYet},
     {u"コピー", u"", copyCommand},
     {u"貼り付", u"", paste},
     {u"切り取", u"", cut},
     {u"削除", u"", deleteCommand},
     {u"ファイル属性変更", u"", changeAttributes},
+    {u"画像サイズ変更", u"", notYet},
     {u"変更", u"", renameCommand},
+    {u"圧縮", u"", notYet},
+    {u"解凍", u"", notYet},
+    {u"ダウンロード", u"", notYet},
+    {u"アップロード", u"", notYet},
     {u"バックアップ", u"", backupCommand},
+    {u"リピート再生", u"", notYet},
+    {u"再生", u"", notYet},
+    {u"一時停止", u"", notYet},
+    {u"再開", u"", notYet},
+    {u"停止", u"", notYet},
+    {u"演奏", u"", notYet},
     {u"クリア", u"", clear},
     {u"いれ", u"", put},
     {u"隠", u"", hide},
@@ -88,6 +129,8 @@ const CommandLine kHiraganaList[] = {
     {u"ひょうじ", u"", show},
     {u"くりかえ", u"", loopCommand},
     {u"つく", u"", make},
+    {u"きどう", u"", notYet},
+    {u"きどうしてまて", u"", notYet},
     {u"まて", u"", wait},
     {u"きゅうけい", u"", rest},
     {u"かえ", u"", change},
@@ -98,9 +141,11 @@ const CommandLine kHiraganaList[] = {
     {u"ついかほぞん", u"", appendSaveCommand},
     {u"ほぞん", u"", saveCommand},
     {u"せんたく", u"", choose},
+    {u"ひらけ,ひら", u"", notYet},
     {u"ついか", u"", addCommand},
     {u"とじる,とじ", u"", closeCommand},
     {u"にゅうりょく", u"", sendKeys},
+    {u"いんさつ", u"", notYet},
     {u"けせ", u"", remove},
     {u"けいさん", u"", calculate},
     {u"たせ", u"", add},
@@ -116,12 +161,86 @@ const CommandLine kHiraganaList[] = {
     {u"しょうてん", u"", focus},
     {u"さいぜんめん", u"", toFront},
     {u"さいはいめん", u"", toBack},
+    {u"さいびょうが", u"", notYet},
     {u"いどうかいし", u"", startMove},
     {u"そうにゅう", u"", insert},
     {u"てまえ", u"", inFront},
+    {u"さいきどう", u"", notYet},
+    {u"きょうせいしゅうりょう", u"", notYet},
+    {u"かんれんづけ", u"", notYet},
     {u"いどう", u"", moveCommand},
     {u"さくじょ", u"", deleteCommand},
     {u"へんこう", u"", renameCommand},
+    {u"あっしゅく", u"", notYet},
+    {u"かいとう", u"", notYet},
+    {u"さいせい", u"", notYet},
+    {u"リピートさいせい", u"", notYet},
+    {u"いちじていし", u"", notYet},
+    {u"ていし", u"", notYet},
+    {u"えんそう", u"", notYet},
+};
+
+// The drawing and picture-effect verbs, after both lists above. "^" lines
+// match only as the whole verb phrase.
+const CommandLine kGraphicsList[] = {
+    {u"進", u"", notYet},
+    {u"右へ", u"", notYet},
+    {u"左へ", u"", notYet},
+    {u"前へ", u"", notYet},
+    {u"後ろへ", u"", notYet},
+    {u"枝", u"", notYet},
+    {u"円", u"で,から,して", notYet},
+    {u"線", u"で,から", notYet},
+    {u"四角形", u"で,から,して", notYet},
+    {u"書", u"", notYet},
+    {u"大きくスタンプ", u"", notYet},
+    {u"スタンプ", u"", notYet},
+    {u"点", u"", notYet},
+    {u"塗", u"", notYet},
+    {u"^出てこい", u"", notYet},
+    {u"^上げろ,上げる", u"", notYet},
+    {u"^下げろ,下げる,下ろせ", u"", notYet},
+    {u"透過処理", u"", notYet},
+    {u"フェードイン", u"", notYet},
+    {u"フェードアウト", u"", notYet},
+    {u"右回転", u"", notYet},
+    {u"左右回転", u"", notYet},
+    {u"上下回転", u"", notYet},
+    {u"色反転", u"", notYet},
+    {u"ネガポジ", u"", notYet},
+    {u"ストライプイン", u"", notYet},
+    {u"ストライプアウト", u"", notYet},
+    {u"スライドイン", u"", notYet},
+    {u"スライドアウト", u"", notYet},
+    {u"ランダムライン", u"", notYet},
+    {u"ランダムドット", u"", notYet},
+    {u"白黒", u"", notYet},
+    {u"モザイク", u"", notYet},
+    {u"コントラスト", u"", notYet},
+    {u"セピア", u"", notYet},
+    {u"ぼかし,ぼかす,ぼかせ", u"", notYet},
+    {u"エンボス", u"", notYet},
+    {u"ソラリゼーション", u"", notYet},
+    {u"鮮明化", u"", notYet},
+    {u"合成", u"", notYet},
+    {u"回転", u"", notYet},
+    {u"グラデーション", u"", notYet},
+    {u"すす", u"", notYet},
+    {u"みぎへ", u"", notYet},
+    {u"ひだりへ", u"", notYet},
+    {u"まえへ", u"", notYet},
+    {u"うしろへ", u"", notYet},
+    {u"えだ", u"", notYet},
+    {u"えん", u"で,から,して", notYet},
+    {u"せん", u"で,から", notYet},
+    {u"しかっけい", u"で,から,して", notYet},
+    {u"かけ,かき,かく,かいて", u"", notYet},
+    {u"おおきくスタンプ", u"", notYet},
+    {u"てん", u"", notYet},
+    {u"ぬれ,ぬり", u"", notYet},
+    {u"でて", u"", notYet},
+    {u"あげろ,あげる", u"", notYet},
+    {u"さげろ,おろせ,さげる", u"", notYet},
 };
 
 void addLines(KeyedTable &table, const CommandLine *lines, size_t n)
@@ -137,6 +256,7 @@ void registerCommands(KeyedTable &table)
 {
     addLines(table, kMainList, std::size(kMainList));
     addLines(table, kHiraganaList, std::size(kHiraganaList));
+    addLines(table, kGraphicsList, std::size(kGraphicsList));
     rt().conditionStatement = conditionStatement;
 }
 

@@ -156,20 +156,36 @@ struct SettingLine {
     CommandHandler handler;
 };
 
-// In registration order; the drawing, pointer and key items join with their
-// families.
+// Drawing, font and JPEG items until drawing exists: the line is still a
+// setting, never a variable of that name, and says so.
+void itemNotYet(StatementRecord &r, RunContext &, int, int)
+{
+    reportError(Err::NotYet, Icon::Warning, r.verb);
+}
+
+// In registration order.
 const SettingLine kSettingItems[] = {
+    {u"色,いろ", itemNotYet},
+    {u"形,かたち", itemNotYet},
+    {u"背景,はいけい", itemNotYet},
     {u"タイトル", itemTitle},
+    {u"位置,いち", itemNotYet},
     {u"場所,ばしょ", itemContainer},
+    {u"向き,むき", itemNotYet},
+    {u"太さ,ふとさ", itemNotYet},
     {u"エラー", itemErrorMode},
     {u"処理状況", itemProgress},
     {u"マウスカーソル", itemCursor},
     {u"作業フォルダ", itemWorkingFolder},
     {u"音色,ねいろ,おんしょく", itemInstrument},
     {u"テンポ", itemTempo},
+    {u"JPEGプログレッシブ", itemNotYet},
+    {u"JPEG圧縮率", itemNotYet},
     {u"起動時設定", itemCommandLine},
     {u"設定ファイル", itemSettingsFile},
     {u"ここだけの変数", itemLocalVariables},
+    {u"文字サイズ", itemNotYet},
+    {u"書体", itemNotYet},
     {u"押したキー", itemPressedKey},
     {u"押したキー番号", itemPressedKeyCode},
 };

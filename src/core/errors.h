@@ -73,6 +73,7 @@ enum class Err : int {
     PowerDisabled = 1009,
     NestingTooDeep = 1010,
     ObjectNotSupported = 1011,
+    NotYet = 1012,
     SameFile = 1021,
     IntoItself = 1022,
     AlreadyExists = 1023,

@@ -104,6 +104,14 @@ void runCommand(StatementRecord &r)
 
 } // namespace
 
+const Entry *findCommand(const QString &verb)
+{
+    const KeyedTable &commands = rt().commands;
+    if (const Entry *entry = commands.find(verb))
+        return entry;
+    return earliestInVerb(commands, verb, true);
+}
+
 bool restCheck(QStringView verb, QStringView name, int pos)
 {
     qsizetype last = verb.size() - 1;

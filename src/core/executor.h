@@ -29,6 +29,10 @@ QStringList lookUpParticles(StatementRecord &r, const QStringList &particles);
 // [flags] particle marks could be placed, the pieces between top-level
 // separators in order instead.
 QStringList functionFormSplit(const QString &a, const QStringList &particles, int flags);
+// The built-in verb that the verb phrase [verb] names: the entry under the
+// whole phrase, else the one found earliest in it (as the executor matches
+// after the program's procedures); nullptr when none.
+const Entry *findCommand(const QString &verb);
 // True when the verb [name] found at [pos] of [verb] is followed only by
 // hiragana (or the stretch up to the last non-hiragana is the name itself).
 bool restCheck(QStringView verb, QStringView name, int pos);

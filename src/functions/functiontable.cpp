@@ -1,5 +1,6 @@
 #include "functiontable.h"
 
+#include "core/errors.h"
 #include "core/model.h"
 #include "handlers.h"
 
@@ -14,6 +15,14 @@ struct FunctionLine {
 };
 
 using namespace functions;
+
+// Every function whose feature is not built yet: registered all the same, so
+// that its name is no variable or procedure by accident, and says so when called.
+QString notYet(const QString &, const Entry &entry)
+{
+    reportError(Err::NotYet, Icon::Warning, entry.name);
+    return QString();
+}
 
 // In registration order; families add their lines in their place.
 const FunctionLine kFunctions[] = {
@@ -94,6 +103,7 @@ const FunctionLine kFunctions[] = {
     {u"符号化", 1, u"", encodeBase64},
     {u"変換", 3, u"", convertEncoding},
     {u"文字コード判別", 1, u"", detectCharacterCode},
+    {u"ＨＴＴＰでダウンロード", 1, u"", notYet},
     {u"開け", 1, u"", openText},
     {u"ＥＵＣで開け", 1, u"", openEucText},
     {u"ＪＩＳで開け", 1, u"", openJisText},
@@ -153,11 +163,16 @@ const FunctionLine kFunctions[] = {
     {u"押したキー番号", 0, u"", pressedKeyCode},
     {u"キー状態", 1, u"", keyState},
     {u"マウスカーソル", 0, u"", mousePointer},
+    {u"アイコンの横,カメの横", 0, u"", notYet},
+    {u"アイコンの縦,カメの縦", 0, u"", notYet},
+    {u"アイコンの色,カメの色", 0, u"", notYet},
+    {u"色", 0, u"", notYet},
     {u"ＲＧＢ", 3, u"", rgbText},
     {u"ＨＬＳ", 3, u"", hlsText},
     {u"場所", 0, u"", drawingTarget},
     {u"判別", 3, u"", choose},
     // Run-time and system information
+    {u"プログラム間受信メッセージ,プログラム間メッセージ", 0, u"", notYet},
     {u"Kanvoのバージョン,Zemのバージョン", 0, u"", runtimeVersion},
     {u"Kanvoの最終更新日,Zemの最終更新日", 0, u"", runtimeFileDate},
     {u"Kanvoのフォルダ", 0, u"", runtimeFolder},
@@ -185,6 +200,7 @@ const FunctionLine kFunctions[] = {
     {u"ウィンドウハンドル一覧", 0, u"", windowHandles},
     {u"フォント一覧", 0, u"", fontList},
     {u"アクティブウィンドウの名前", 0, u"", activeWindowName},
+    {u"ＭＣＩ情報取得,メディア情報取得", 0, u"", notYet},
     {u"デスクトップテーマ有効", 0, u"", themesActive},
     {u"管理者権限", 0, u"", administrator},
     {u"レジストリのサブキー一覧", 0, u"", registrySubKeys},
