@@ -9,6 +9,7 @@
 #include "core/filereports.h"
 #include "core/runtime.h"
 #include "core/values.h"
+#include "resources/resourcetables.h"
 #include "services/brackets.h"
 #include "services/dates.h"
 #include "services/items.h"
@@ -284,7 +285,9 @@ QString fileAttributes(const QString &args, const Entry &)
             flags << truthText(*bits & bit);
         return flags.join(u',');
     }
-    const QString value = evaluateWithTable(204, attribute);
+    QString value = evaluateWithTable(204, attribute);
+    if (!isNumeric(value)) // a quoted name: 「読み取り専用」
+        value = resourceTableValue(204, trimBlanks(value));
     if (!isNumeric(value)) {
         reportError(Err::NeedArgument, Icon::Information, QStringLiteral("取得したい属性"));
         return QString();
