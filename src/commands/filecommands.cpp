@@ -876,7 +876,12 @@ void saveCommand(StatementRecord &r, RunContext &, int, int)
         reportError(Err::ObjectNotSupported, Icon::Warning, r.object);
         return;
     }
-    const QString content = held.kind == ObjectHooks::SaveContent::Text ? held.text : evaluate(r.object);
+    // A multi-line box keeps bare line feeds; its content reads with CR LF,
+    // and the file gets what the program reads.
+    const QString content = held.kind == ObjectHooks::SaveContent::Text
+                                ? QString(held.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                      .replace(u'\n', QStringLiteral("\r\n"))
+                                : evaluate(r.object);
     Encoding encoding = Encoding::CodePage;
     if (!path.isEmpty()) {
         const QString name = args[0].isEmpty() ? QString() : evaluate(args[0]);
