@@ -75,11 +75,89 @@ public:
     }
 };
 
+// Items and text put into objects (追加, 挿入, クリア).
+class ItemHooks {
+public:
+    virtual ~ItemHooks() = default;
+    // 追加: adds [what] (raw text) to the object [destination] names, or
+    // the notification-area icon for a window.
+    virtual void addItem(const QString &destination, const QString &what, const QString &with, const QString &as)
+    {
+        (void)destination; (void)what; (void)with; (void)as;
+    }
+    // 挿入 into an object: false when [reference] names none.
+    virtual bool insertText(const QString &reference, const QString &text) { (void)reference; (void)text; return false; }
+    // クリア of an object (text, items, picture): false when there is none.
+    virtual bool clearObject(const QString &reference) { (void)reference; return false; }
+    // クリア オブジェクト: every control of the current window goes.
+    virtual void clearControls() {}
+};
+
+// Edit operations on objects and the clipboard.
+class EditHooks {
+public:
+    virtual ~EditHooks() = default;
+    enum class Edit { Paste, Cut, Copy, SelectAll, Clear }; // Clear: the selection goes
+    // Edit operations on a text box or combo; false when [reference] names
+    // no object (error 106 is reported here for other objects).
+    virtual bool editObject(const QString &reference, Edit edit) { (void)reference; (void)edit; return false; }
+    // 保存 of an object: a text box gives its text; a window, picture box or
+    // image its picture, a browser its page (kinds the file commands cannot
+    // save yet); None when [reference] names no object.
+    struct SaveContent {
+        enum Kind { None, Text, Picture, Page, Other } kind = None;
+        QString text;
+    };
+    virtual SaveContent contentToSave(const QString &reference) { (void)reference; return {}; }
+    // Puts [text] on the clipboard.
+    virtual void setClipboardText(const QString &text) { (void)text; }
+    virtual QString clipboardText() { return QString(); }
+    // Undoes the last edit of a text box, or takes a browser one page back;
+    // false when [object] is neither.
+    virtual bool undoEdit(quint64 object) { (void)object; return false; }
+    virtual bool browserBack(quint64 object) { (void)object; return false; }
+};
+
+// The desktop as programs see it: keys sent to this run time's windows, keys
+// held down, the screen, fonts and the windows list.
+class DesktopHooks {
+public:
+    virtual ~DesktopHooks() = default;
+    // Keys for a window of this run time ([application] its title, or empty
+    // for the active one); false when no such window exists.
+    virtual bool sendKeys(const QString &keys, const QString &application, bool typed)
+    {
+        (void)keys; (void)application; (void)typed;
+        return false;
+    }
+    virtual bool activateWindowTitled(const QString &title) { (void)title; return false; }
+    // The desktop as the information functions see it; empty or 0 where
+    // there is none (the language core alone).
+    virtual QSize screenSize() { return QSize(); }
+    virtual QPoint cursorPosition() { return QPoint(); }
+    // Is virtual key [code] down now (16 shift, 17 control, 18 alt)? Only
+    // keys that reached this run time's windows count.
+    virtual bool keyDown(int code) { (void)code; return false; }
+    // The pointer number the setting item マウスカーソル last set.
+    virtual int applicationCursor() { return 0; }
+    virtual QStringList fontFamilies() { return {}; }
+    struct TopWindow {
+        quint64 handle = 0;
+        QString className;
+        QString caption;
+        bool visible = false;
+        bool owned = false;
+    };
+    // This run time's own top-level windows, oldest first: programs never
+    // see other applications' windows.
+    virtual std::vector<TopWindow> topLevelWindows() { return {}; }
+    virtual QString activeWindowCaption() { return QString(); }
+};
+
 // Objects, properties and windows; the objects layer fills these in. The
 // default answers "no such object" everywhere.
-class ObjectHooks {
+class ObjectHooks : public ItemHooks, public EditHooks, public DesktopHooks {
 public:
-    virtual ~ObjectHooks() = default;
     // Start of a run: every window closes and the object tables empty.
     virtual void reset() {}
     // End of a run: the notification-area icon goes.
@@ -103,68 +181,12 @@ public:
     virtual QString containerName() { return QString(); }
     // The setting item マウスカーソル: the pointer over every window.
     virtual void setApplicationCursor(const QString &value) { (void)value; }
-    // 追加: adds [what] (raw text) to the object [destination] names, or
-    // the notification-area icon for a window.
-    virtual void addItem(const QString &destination, const QString &what, const QString &with, const QString &as)
-    {
-        (void)destination; (void)what; (void)with; (void)as;
-    }
-    // 挿入 into an object: false when [reference] names none.
-    virtual bool insertText(const QString &reference, const QString &text) { (void)reference; (void)text; return false; }
-    // クリア of an object (text, items, picture): false when there is none.
-    virtual bool clearObject(const QString &reference) { (void)reference; return false; }
-    // クリア オブジェクト: every control of the current window goes.
-    virtual void clearControls() {}
-    enum class Edit { Paste, Cut, Copy, SelectAll, Clear }; // Clear: the selection goes
-    // Edit operations on a text box or combo; false when [reference] names
-    // no object (error 106 is reported here for other objects).
-    virtual bool editObject(const QString &reference, Edit edit) { (void)reference; (void)edit; return false; }
-    // 保存 of an object: a text box gives its text; a window, picture box or
-    // image its picture, a browser its page (kinds the file commands cannot
-    // save yet); None when [reference] names no object.
-    struct SaveContent {
-        enum Kind { None, Text, Picture, Page, Other } kind = None;
-        QString text;
-    };
-    virtual SaveContent contentToSave(const QString &reference) { (void)reference; return {}; }
-    // Puts [text] on the clipboard.
-    virtual void setClipboardText(const QString &text) { (void)text; }
     virtual void focusObject(const QString &reference) { (void)reference; }
     virtual void stackObject(const QString &reference, bool front) { (void)reference; (void)front; }
     virtual void keepWindowInFront(const QString &reference, bool on) { (void)reference; (void)on; }
     virtual void startWindowMove(const QString &reference) { (void)reference; }
     // 編集: starts editing a label of a list or tree view.
     virtual void editLabel(const QString &reference) { (void)reference; }
-    // Keys for a window of this run time ([application] its title, or empty
-    // for the active one); false when no such window exists.
-    virtual bool sendKeys(const QString &keys, const QString &application, bool typed)
-    {
-        (void)keys; (void)application; (void)typed;
-        return false;
-    }
-    virtual bool activateWindowTitled(const QString &title) { (void)title; return false; }
-    // The desktop as the information functions see it; empty or 0 where
-    // there is none (the language core alone).
-    virtual QString clipboardText() { return QString(); }
-    virtual QSize screenSize() { return QSize(); }
-    virtual QPoint cursorPosition() { return QPoint(); }
-    // Is virtual key [code] down now (16 shift, 17 control, 18 alt)? Only
-    // keys that reached this run time's windows count.
-    virtual bool keyDown(int code) { (void)code; return false; }
-    // The pointer number the setting item マウスカーソル last set.
-    virtual int applicationCursor() { return 0; }
-    virtual QStringList fontFamilies() { return {}; }
-    struct TopWindow {
-        quint64 handle = 0;
-        QString className;
-        QString caption;
-        bool visible = false;
-        bool owned = false;
-    };
-    // This run time's own top-level windows, oldest first: programs never
-    // see other applications' windows.
-    virtual std::vector<TopWindow> topLevelWindows() { return {}; }
-    virtual QString activeWindowCaption() { return QString(); }
     // 選択: shows the common dialog of [word]; false when it names none.
     virtual bool chooseDialog(const QString &word) { (void)word; return false; }
     // Quietly: does [reference] name an object?
@@ -185,10 +207,6 @@ public:
     // The object named by [reference] ("の" chains and special words
     // included), or 0 when there is none. Not quiet: reports error 104.
     virtual quint64 findObject(const QString &reference, bool quiet);
-    // Undoes the last edit of a text box, or takes a browser one page back;
-    // false when [object] is neither.
-    virtual bool undoEdit(quint64 object) { (void)object; return false; }
-    virtual bool browserBack(quint64 object) { (void)object; return false; }
     // True while a window of the program is open (the console mode's 待機 ends
     // when none is).
     virtual bool anyWindowOpen() { return false; }

@@ -56,4 +56,12 @@ private:
     int m_applicationCursor = 0;
 };
 
+struct ObjectRecord;
+class ZemWindow;
+// The object [reference] names (errors reported unless [quiet]), or nullptr.
+ObjectRecord *resolveObject(const QString &reference, bool quiet);
+// The window [reference] names, or the window of the control it names; the
+// active window (else the current one) for an empty reference.
+ZemWindow *windowNamed(const QString &reference);
+
 } // namespace zem::objects
