@@ -30,8 +30,7 @@ void saveToDictionary(StatementRecord &r, RunContext &, int, int)
     const QString value = evaluate(r.object);
     const auto written = dictionaryWrite(current, key, value);
     if (!written) {
-        reportMessage(QStringLiteral("辞書の名前を空にすることはできません。"), int(Err::BadParameters),
-                      Icon::Information);
+        reportAs(Err::EmptyDictionaryName, int(Err::BadParameters), Icon::Information);
         if (!findVariable(variable))
             assign(variable, QString());
         return;

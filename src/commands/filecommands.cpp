@@ -131,7 +131,7 @@ bool refusedSoonForm(const StatementRecord &r, const QString &verb)
 {
     if (r.target != u"すぐ")
         return false;
-    reportMessage(QStringLiteral("「すぐに%1」を「すぐ%1」へ変更してください。"), 48, Icon::Information, verb);
+    reportAs(Err::SoonForm, int(Err::NoArguments), Icon::Information, verb);
     return true;
 }
 
@@ -140,8 +140,7 @@ bool confirmReplace(const QString &shownPath)
     Ui *ui = rt().ui;
     if (!ui)
         return true;
-    const QString text = QStringLiteral("「") + shownPath + QStringLiteral("」はすでにあります。\r上書きしますか？");
-    return ui->messageBox(text, rt().title, int(Icon::Question) + 4) == AnswerYes;
+    return ui->messageBox(ownQuestion(Err::AskOverwrite, shownPath), rt().title, int(Icon::Question) + ButtonsYesNo) == AnswerYes;
 }
 
 bool hasWildcard(const QString &name)
@@ -226,7 +225,7 @@ FileStatus copyFile(const QString &from, const QString &to, QString &reason)
         return FileStatus::Denied;
     }
     if (isKernelFileSystem(QFileInfo(to).absolutePath())) {
-        reason = QStringLiteral("システムの設定ファイルには書き込めません。");
+        reason = ownText(Err::SystemFileWrite);
         return FileStatus::Denied;
     }
     QSaveFile out(to);
@@ -417,14 +416,14 @@ bool deleteEntry(const QString &native, const QString &shown, const Operation &o
             return false;
         }
         ok = removeEntry(native);
-        reason = QStringLiteral("削除できませんでした。");
+        reason = ownText(Err::CannotDelete);
     } else {
         // Without the user's data folder Qt would make the trash in the
         // current folder.
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"));
         QFile f(native);
         ok = f.moveToTrash();
-        reason = QStringLiteral("ごみ箱へ移動できませんでした。");
+        reason = ownText(Err::CannotTrash);
     }
     if (!ok)
         reportMessage(reason + QStringLiteral("\n%1"), int(Err::BadParameters), Icon::Critical, shown);
@@ -434,7 +433,7 @@ bool deleteEntry(const QString &native, const QString &shown, const Operation &o
 // コピー, 移動 and 削除 of paths (the shell file operation).
 void shellOperation(StatementRecord &r, const QString &verb)
 {
-    if (refusedSoonForm(r, verb) || !safetyCheck(1))
+    if (refusedSoonForm(r, verb) || !safetyCheck(Safety::Files))
         return;
     const Operation op = operationOf(r, verb);
     const QString source = evaluate(r.object);
@@ -535,8 +534,7 @@ std::optional<QByteArray> byteList(const QString &content)
 {
     QByteArray bytes;
     if (bytesFromList(content, bytes) != ByteListStatus::Ok) {
-        reportMessage(QStringLiteral("バイナリ配列が正しくありません。\nバイナリ配列は10進数で指定してください。"),
-                      int(Err::BadParameters), Icon::Information);
+        reportAs(Err::BadByteList, int(Err::BadParameters), Icon::Information);
         return std::nullopt;
     }
     return bytes;
@@ -601,26 +599,26 @@ std::optional<QString> existingPath(const QString &raw)
 
 void deleteFolder(const QString &rest)
 {
-    if (!safetyCheck(1))
+    if (!safetyCheck(Safety::Files))
         return;
     const QString path = evaluate(rest);
     const QString native = paths::toNative(path);
     QString reason;
     if (native.isEmpty() || !isFolder(native))
-        reason = QStringLiteral("フォルダが見つかりません。");
+        reason = ownText(Err::FolderMissing);
     else if (isProtectedFolder(native))
-        reason = QStringLiteral("このフォルダは削除できません。");
+        reason = ownText(Err::FolderProtected);
     else if (!paths::folderEntries(native).empty())
-        reason = QStringLiteral("フォルダが空ではありません。");
+        reason = ownText(Err::FolderNotEmpty);
     else if (!QDir().rmdir(native))
-        reason = QStringLiteral("削除できませんでした。");
+        reason = ownText(Err::CannotDelete);
     if (!reason.isEmpty())
         reportError(Err::BadFolderName, Icon::Critical, path + u'\n' + reason);
 }
 
 void deleteRegistryKey(const QString &rest, const QString &target)
 {
-    if (!safetyCheck(0))
+    if (!safetyCheck(Safety::Registry))
         return;
     const QString path = evaluate(rest);
     const qsizetype slash = path.indexOf(u'\\');
@@ -636,8 +634,7 @@ void deleteRegistryKey(const QString &rest, const QString &target)
     RegistryStore &store = RegistryStore::user();
     const bool whole = trimBlanks(target) == u"完全";
     if (whole && !key.contains(u'\\')) {
-        reportMessage(QStringLiteral("このキーはシステムに影響を及ぼすため削除できません。\n%1"), 16, Icon::Critical,
-                      key);
+        reportAs(Err::SystemKey, 16, Icon::Critical, key);
         return;
     }
     const bool ok = !key.isEmpty() && store.keyExists(root, key) && (whole || store.subKeys(root, key).isEmpty())
@@ -648,7 +645,7 @@ void deleteRegistryKey(const QString &rest, const QString &target)
 
 void deleteSetting(const QString &rest)
 {
-    if (!safetyCheck(1))
+    if (!safetyCheck(Safety::Files))
         return;
     const int no = findOutsideBrackets(rest, u"の");
     const QString section = evaluate(no < 0 ? rest : rest.left(no));
@@ -660,7 +657,7 @@ void deleteSetting(const QString &rest)
 
 void deleteAssociation(const QString &text)
 {
-    if (!safetyCheck(2))
+    if (!safetyCheck(Safety::System))
         return;
     const int no = findOutsideBrackets(text, u"の");
     QString extension = evaluate(no < 0 ? QString() : text.left(no));
@@ -741,7 +738,7 @@ void deleteCommand(StatementRecord &r, RunContext &, int, int)
 
 void renameCommand(StatementRecord &r, RunContext &, int, int)
 {
-    if (pictureVerb(r) || refusedSoonForm(r, QStringLiteral("変更")) || !safetyCheck(1))
+    if (pictureVerb(r) || refusedSoonForm(r, QStringLiteral("変更")) || !safetyCheck(Safety::Files))
         return;
     const auto source = existingPath(r.object);
     if (!source)
@@ -771,7 +768,7 @@ void changeAttributes(StatementRecord &r, RunContext &, int, int)
         reportError(Err::NeedArgument, Icon::Information, QStringLiteral("取得したい属性"));
         return;
     }
-    if (!safetyCheck(1))
+    if (!safetyCheck(Safety::Files))
         return;
     const QStringList items = listToArray(evaluateWithTable(204, r.target));
     int value = 0;
@@ -799,7 +796,7 @@ void changeAttributes(StatementRecord &r, RunContext &, int, int)
 
 void backupCommand(StatementRecord &r, RunContext &, int, int)
 {
-    if (!safetyCheck(1))
+    if (!safetyCheck(Safety::Files))
         return;
     Runtime &rtm = rt();
     QString source = evaluate(r.object);
@@ -868,7 +865,7 @@ void backupCommand(StatementRecord &r, RunContext &, int, int)
 void saveCommand(StatementRecord &r, RunContext &, int, int)
 {
     const QStringList args = lookUpParticles(r, {QStringLiteral("で"), QStringLiteral("として")});
-    if (!safetyCheck(1))
+    if (!safetyCheck(Safety::Files))
         return;
     QString path = evaluate(r.target);
     const ObjectHooks::SaveContent held = objects().contentToSave(r.object);
@@ -923,7 +920,7 @@ void saveCommand(StatementRecord &r, RunContext &, int, int)
 void appendSaveCommand(StatementRecord &r, RunContext &, int, int)
 {
     const QStringList args = lookUpParticles(r, {QStringLiteral("で"), QStringLiteral("として")});
-    if (!safetyCheck(1))
+    if (!safetyCheck(Safety::Files))
         return;
     const QString content = evaluate(r.object);
     const int no = findOutsideBrackets(r.target, u"の");
@@ -959,7 +956,7 @@ void appendSaveCommand(StatementRecord &r, RunContext &, int, int)
 
 void restoreCommand(StatementRecord &r, RunContext &, int, int)
 {
-    if (!safetyCheck(1))
+    if (!safetyCheck(Safety::Files))
         return;
     const QString path = evaluate(r.target);
     QString reason;
@@ -968,7 +965,7 @@ void restoreCommand(StatementRecord &r, RunContext &, int, int)
 
 void makeFolder(StatementRecord &r)
 {
-    if (!safetyCheck(1))
+    if (!safetyCheck(Safety::Files))
         return;
     const QString path = paths::addBackslash(evaluate(r.object.mid(4)));
     const QString native = paths::toNative(path);
@@ -980,7 +977,7 @@ void makeFolder(StatementRecord &r)
 void makeShortcut(StatementRecord &r)
 {
     const QStringList args = lookUpParticles(r, {QStringLiteral("で"), QStringLiteral("の")});
-    if (!safetyCheck(1))
+    if (!safetyCheck(Safety::Files))
         return;
     QString link = evaluate(r.object.mid(7));
     const QString target = evaluate(args[1]);

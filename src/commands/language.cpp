@@ -225,7 +225,7 @@ void endProgram(StatementRecord &r, RunContext &, int, int)
         rtm.stopFlag = true;
         return;
     }
-    if (!safetyCheck(2))
+    if (!safetyCheck(Safety::System))
         return;
     if (r.object == u"ウィンドウズ") {
         // NOTE: the power of the machine is not a program's to switch off
@@ -235,7 +235,7 @@ void endProgram(StatementRecord &r, RunContext &, int, int)
     }
     const QString caption = evaluate(r.object);
     if (!rtm.objects || !rtm.objects->closeWindowTitled(caption))
-        reportMessage(caption + QStringLiteral("というソフトは見つかりません。"), 90, Icon::Critical);
+        reportMessage(ownText(Err::NoSuchApplication, caption), int(Err::BadParameters), Icon::Critical);
 }
 
 void wait(StatementRecord &r, RunContext &, int, int)
@@ -310,7 +310,7 @@ void aboutEnd(StatementRecord &, RunContext &, int, int)
 {
     Runtime &rtm = rt();
     if (!rtm.thisObject) {
-        reportMessage(QStringLiteral("「～について」が使われていません。"), int(Err::BadName), Icon::Information);
+        reportAs(Err::NoAbout, int(Err::BadName), Icon::Information);
         return;
     }
     rtm.thisObject = rtm.keptThis;

@@ -119,7 +119,7 @@ void insert(StatementRecord &r, RunContext &, int, int)
         return;
     }
     if (!objects().insertText(r.target, text))
-        reportMessage(QStringLiteral("「%1」が見つかりません。\n変数またはオブジェクトを指定してください。"), 40, Icon::Information, r.target);
+        reportAs(Err::InsertTargetMissing, int(Err::NeedArgument), Icon::Information, r.target);
 }
 
 void clear(StatementRecord &r, RunContext &, int, int)
@@ -221,9 +221,9 @@ void keys(StatementRecord &r, bool typed)
         pumpEvents();
         return;
     }
-    if (!safetyCheck(2))
+    if (!safetyCheck(Safety::System))
         return;
-    reportMessage(application + QStringLiteral("というソフトは見つかりません。"), 90, Icon::Critical);
+    reportMessage(ownText(Err::NoSuchApplication, application), int(Err::BadParameters), Icon::Critical);
 }
 } // namespace
 
@@ -239,11 +239,11 @@ void typeKeys(StatementRecord &r, RunContext &, int, int)
 
 void activate(StatementRecord &r, RunContext &, int, int)
 {
-    if (!safetyCheck(2))
+    if (!safetyCheck(Safety::System))
         return;
     const QString title = evaluate(r.object);
     if (!objects().activateWindowTitled(title))
-        reportMessage(title + QStringLiteral("というソフトは見つかりません。"), 90, Icon::Critical);
+        reportMessage(ownText(Err::NoSuchApplication, title), int(Err::BadParameters), Icon::Critical);
 }
 
 void choose(StatementRecord &r, RunContext &, int, int)

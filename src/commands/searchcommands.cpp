@@ -294,7 +294,7 @@ void patternSubmatch(StatementRecord &r, RunContext &, int, int)
         return;
     const QStringList &subs = found->first().subMatches;
     if (subs.isEmpty())
-        reportMessage(QStringLiteral("パターンにサブマッチ「( )」が指定されていません"), 0, Icon::Information);
+        reportAs(Err::NoSubmatch, 0, Icon::Information);
     else
         rtm.sore = subs.size() == 1 ? subs.first() : arrayToList(subs);
 }

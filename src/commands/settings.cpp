@@ -75,15 +75,15 @@ void itemErrorMode(StatementRecord &r, RunContext &, int, int)
     ErrorRecord &e = rt().error;
     const QString &v = r.object;
     if (v == u"表示")
-        e.mode = 0;
+        e.mode = ErrorMode::Show;
     else if (v == u"無視")
-        e.mode = 2;
+        e.mode = ErrorMode::Ignore;
     else if (v == u"続ける")
-        e.mode = 3;
+        e.mode = ErrorMode::Continue;
     else if (v == u"報告")
-        e.mode = 4;
+        e.mode = ErrorMode::Report;
     else {
-        e.mode = 1;
+        e.mode = ErrorMode::Procedure;
         e.procedure = v;
     }
 }
@@ -145,7 +145,7 @@ void itemLocalVariables(StatementRecord &r, RunContext &, int, int)
         Entry e;
         e.name = name;
         if (!scope->add(name, e)) {
-            reportMessage(name + QStringLiteral("は、すでに利用されています。"), 299, Icon::Critical);
+            reportMessage(ownText(Err::NameInUse, name), 299, Icon::Critical);
             return;
         }
     }
@@ -220,7 +220,7 @@ QStringList splitAtNo(const QString &text, bool evaluated)
 
 void writeRegistry(const QString &target, const QString &typeWord, const QString &value)
 {
-    if (!safetyCheck(0))
+    if (!safetyCheck(Safety::Registry))
         return;
     const QStringList parts = splitAtNo(target, true);
     const QString p = parts.value(1);
@@ -238,7 +238,7 @@ void writeRegistry(const QString &target, const QString &typeWord, const QString
         reportError(Err::RegistryWrite, Icon::Warning, rootWord);
         return;
     }
-    if (!safetyCheck(0))
+    if (!safetyCheck(Safety::Registry))
         return;
     RegistryValue v;
     v.type = typeOf(typeWord);
@@ -251,7 +251,7 @@ void writeRegistry(const QString &target, const QString &typeWord, const QString
 
 void writeSettingsFile(const QString &target, const QString &value)
 {
-    if (!safetyCheck(1))
+    if (!safetyCheck(Safety::Files))
         return;
     const QStringList parts = splitAtNo(target, true);
     const QString &path = rt().settingsFilePath;

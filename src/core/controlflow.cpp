@@ -288,7 +288,7 @@ void loopCommand(StatementRecord &rec, RunContext &, int, int)
         plan.hasCount = true;
         plan.count = c > 9e15 ? qint64(9e15) : qint64(c);
         if (c < 0) {
-            reportError(Err::BadNumber, Icon::Warning, QStringLiteral("繰り返し回数にマイナスを指定することはできません。"));
+            reportError(Err::BadNumber, Icon::Warning, ownText(Err::NegativeLoopCount));
             runs = false;
         }
     }
@@ -317,8 +317,7 @@ void loopCommand(StatementRecord &rec, RunContext &, int, int)
         }
         if (!plan.hasCount && args[2].isEmpty()) {
             if (w.verb.contains(QStringLiteral("終わり"))) {
-                reportMessage(QStringLiteral("「もし」または「繰り返せ」の文法が正しくありません。"),
-                              int(Err::BadName), Icon::Information);
+                reportAs(Err::BadIfOrLoop, int(Err::BadName), Icon::Information);
                 return;
             }
             plan.endless = true;

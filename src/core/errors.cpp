@@ -12,6 +12,8 @@
 namespace zem {
 namespace {
 
+constexpr int kAskFirst = 4; // the protection flag after the categories
+
 QString fileNamePart(const QString &path)
 {
     const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
@@ -46,7 +48,7 @@ int showReport(const QString &message, Icon icon, bool withCancel)
     r.anyErrorReported = true;
     int answer = AnswerOk;
     if (r.ui)
-        answer = r.ui->errorBox(message, r.title, int(icon) + (withCancel ? 1 : 0));
+        answer = r.ui->errorBox(message, r.title, int(icon) + (withCancel ? ButtonsOkCancel : ButtonsOk));
     if (answer == AnswerCancel) {
         r.stopFlag = true;
         r.runStatus = StatusCancelled;
@@ -88,20 +90,22 @@ int reportMessage(const QString &templ, int number, Icon icon, const QString &ar
     if (r.runStatus == StatusRunning && r.stopping())
         return 0;
     switch (r.error.mode) {
-    case 0:
+    case ErrorMode::Show:
         r.error.word = extra.isEmpty() ? argument : extra;
         return showReport(message, icon, true);
-    case 3:
+    case ErrorMode::Continue:
         return showReport(message, icon, false);
-    case 1: {
-        r.error.mode = 3;
+    case ErrorMode::Procedure: {
+        r.error.mode = ErrorMode::Continue;
         callUserProcedure(r.error.procedure, QString(), CallForm::Command, nullptr);
-        r.error.mode = 1;
+        r.error.mode = ErrorMode::Procedure;
         return 0;
     }
-    default: // 2 ignore; 4 report goes to an editor only
+    case ErrorMode::Ignore:
+    case ErrorMode::Report:
         return 0;
     }
+    return 0;
 }
 
 int reportError(Err number, Icon icon, const QString &argument, const QString &extra, int line)
@@ -109,22 +113,38 @@ int reportError(Err number, Icon icon, const QString &argument, const QString &e
     return reportMessage(messageTemplate(int(number)), int(number), icon, argument, extra, line);
 }
 
-bool safetyCheck(int category)
+int reportAs(Err text, int shownAs, Icon icon, const QString &argument, const QString &extra, int line)
+{
+    return reportMessage(messageTemplate(int(text)), shownAs, icon, argument, extra, line);
+}
+
+QString ownText(Err text, const QString &subject)
+{
+    return messageTemplate(int(text)).replace(QStringLiteral("%2"), subject);
+}
+
+QString ownQuestion(Err text, const QString &subject)
+{
+    // Breaks first: a Windows path in [subject] may hold a backslash and "n".
+    return messageTemplate(int(text))
+        .replace(QStringLiteral("\\n"), QStringLiteral("\r"))
+        .replace(QStringLiteral("%1"), subject);
+}
+
+bool safetyCheck(Safety category)
 {
     Runtime &r = rt();
     if (r.safetyBypass)
         return true;
     bool refused = false;
-    if (category >= 0 && category <= 2)
-        refused = r.protection[category];
-    else if (category == 3)
-        refused = r.protection[2] || r.protection[3];
+    if (category == Safety::OutsideCode)
+        refused = r.protection[int(Safety::System)] || r.protection[int(Safety::OutsideCode)];
+    else if (int(category) >= 0 && int(category) < int(Safety::OutsideCode))
+        refused = r.protection[int(category)];
     const QString statement = withoutMarks(r.currentStatement.text);
-    if (r.protection[4] && r.ui) {
-        const QString text = QStringLiteral("システムに影響を及ぼす可能性がある命令を実行しようとしています。\r"
-                                            "この命令を実行しますか？\r")
-                             + statement;
-        if (r.ui->messageBox(text, r.title, int(Icon::Warning) + 4) == AnswerNo)
+    if (r.protection[kAskFirst] && r.ui) {
+        const QString text = ownQuestion(Err::AskSystemCommand) + statement;
+        if (r.ui->messageBox(text, r.title, int(Icon::Warning) + ButtonsYesNo) == AnswerNo)
             refused = true;
     }
     if (!refused)
@@ -160,7 +180,7 @@ void readProtectionSettings()
     // The check digit guards against a hand-edited value, not against an
     // attacker: it is a parity, not a signature.
     if (key.size() < 2 || key[0].digitValue() != protectionCheckDigit(key.mid(1)))
-        reportMessage(QStringLiteral("保護機能の設定が壊れています。"), 0, Icon::Information);
+        reportAs(Err::ProtectionBroken, 0, Icon::Information);
 }
 
 } // namespace zem

@@ -78,6 +78,45 @@ enum class Err : int {
     IntoItself = 1022,
     AlreadyExists = 1023,
     ProtectedFolder = 1024,
+    // Our own texts that programs see under another number (reportAs), or as
+    // questions, reasons and titles.
+    CommentNotClosed = 1101,
+    MissingCloseParen = 1102,
+    MissingOpenParen = 1103,
+    BadProcedureName = 1104,
+    ForbiddenCharacters = 1105,
+    NegativeLoopCount = 1106,
+    BadIfOrLoop = 1107,
+    AskSystemCommand = 1108,
+    ProtectionBroken = 1109,
+    EmptyVariable = 1110,
+    EmptyDictionaryName = 1111,
+    BadProcedureBrackets = 1112,
+    NoParticleNo = 1113,
+    SoonForm = 1114,
+    AskOverwrite = 1115,
+    SystemFileWrite = 1116,
+    CannotDelete = 1117,
+    CannotTrash = 1118,
+    FolderMissing = 1119,
+    FolderProtected = 1120,
+    FolderNotEmpty = 1121,
+    BadByteList = 1122,
+    SystemKey = 1123,
+    NameInUse = 1124,
+    InsertTargetMissing = 1125,
+    NoSuchApplication = 1126,
+    NoSubmatch = 1127,
+    NoAbout = 1128,
+    RegexSyntax = 1129,
+    RegexTooComplex = 1130,
+    MixedDirections = 1131,
+    NotShortcut = 1132,
+    PrintTitle = 1141,
+    AskPrinter = 1142,
+    AskPageSetup = 1143,
+    OpenProgramTitle = 1144,
+    OpenProgramFilter = 1145,
 };
 
 // Reports message [number] of the table with [argument]; [extra] is the error
@@ -85,16 +124,37 @@ enum class Err : int {
 // error mode and returns the answer (0 when nothing was asked).
 int reportError(Err number, Icon icon, const QString &argument = QString(),
                 const QString &extra = QString(), int line = -1);
+// Reports our own text [text] under [shownAs], the number the program sees
+// (エラー番号): texts that were written where they are reported.
+int reportAs(Err text, int shownAs, Icon icon, const QString &argument = QString(),
+             const QString &extra = QString(), int line = -1);
+// Our own text [text] with [subject] put in for "%2": a name the sentence is
+// built around, which is part of the template (the argument %1 comes later).
+QString ownText(Err text, const QString &subject = QString());
+// Our own question [text] for a message box, its line breaks a lone CR, with
+// [subject] put in for "%1".
+QString ownQuestion(Err text, const QString &subject = QString());
 // Same with a message template of the caller's own, stored under [number].
 // In either template a line break, written as backslash and "n" or as a line
 // feed, becomes CR LF; [argument] is put in unchanged.
 int reportMessage(const QString &message, int number, Icon icon, const QString &argument = QString(),
                   const QString &extra = QString(), int line = -1);
 
-// The safety check of [category] (0 registry, 1 files, 2 system and other
-// programs, 3 outside code): true when the command may act. A refusal is
-// reported (error 99).
-bool safetyCheck(int category);
+// What a command may touch, for the protection flags and the safety check.
+enum class Safety : int { Registry = 0, Files = 1, System = 2, OutsideCode = 3 };
+
+// How a report acts (the setting item エラー chooses).
+enum class ErrorMode : int {
+    Show = 0,      // message box; Cancel stops the program
+    Procedure = 1, // the program's error procedure runs
+    Ignore = 2,
+    Continue = 3, // message box without Cancel
+    Report = 4,   // to an editor only
+};
+
+// The safety check of [category] (system: other programs too): true when the
+// command may act. A refusal is reported (error 99).
+bool safetyCheck(Safety category);
 
 // Reads the protection flags from the per-user store.
 void readProtectionSettings();

@@ -261,7 +261,7 @@ void runProcedure(const Entry &entry, KeyedTable *parameters)
     r.locals = parameters ? parameters : &ownLocals;
     const int savedLine = r.currentLine;
     const int savedFile = r.currentFile;
-    const int savedMode = r.error.mode;
+    const ErrorMode savedMode = r.error.mode;
     r.callerLine = savedLine;
     r.currentFile = entry.num;
     r.sore.clear();
@@ -437,12 +437,11 @@ bool callUserProcedure(const QString &name, const QString &arguments, CallForm f
     }
     const Signature &sig = signatureOf(entry->value);
     if (sig.error == 1) {
-        reportMessage(QStringLiteral("手順の（ ）で囲まれた必要な情報の指定が正しくありません。"),
-                      int(Err::BadParameters), Icon::Warning);
+        reportAs(Err::BadProcedureBrackets, int(Err::BadParameters), Icon::Warning);
         return true;
     }
     if (sig.error == 2) {
-        reportMessage(QStringLiteral("助詞に「の」を使うことはできません。"), int(Err::BadParameters), Icon::Warning);
+        reportAs(Err::NoParticleNo, int(Err::BadParameters), Icon::Warning);
         return true;
     }
     const bool positional = sig.positional;

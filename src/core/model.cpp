@@ -79,8 +79,8 @@ void registerProcedures(FileRecord &file, int fileNumber)
         if (bad) {
             // NOTE: reported at the header's own line (the run has not started,
             // so the current line would point at line 1).
-            reportMessage(QStringLiteral("手順名には、指定できない文字が含まれています。\\n") + rest,
-                          int(Err::BadName), Icon::Warning, QString(), QString(), int(i) + 1);
+            reportMessage(ownText(Err::BadProcedureName, rest), int(Err::BadName), Icon::Warning, QString(),
+                          QString(), int(i) + 1);
             return;
         }
         e.name = rest;

@@ -26,8 +26,7 @@ bool removeBlockComments(QString &text)
         const qsizetype q = text.indexOf(QStringLiteral("*/"), p + 2);
         if (q < 0) {
             const int line = int(QStringView(text).left(p).count(kCrLf)) + 1;
-            reportMessage(QStringLiteral("コメントの終了記号「*/」がありません。"), int(Err::BadName),
-                          Icon::Warning, QStringLiteral("/*"), QString(), line);
+            reportAs(Err::CommentNotClosed, int(Err::BadName), Icon::Warning, QStringLiteral("/*"), QString(), line);
             return false;
         }
         out += QStringView(text).mid(pos, p - pos);
@@ -125,10 +124,8 @@ void linePass(QStringList &lines)
         } else if (!line.isEmpty()) {
             const int balance = parenBalance(line);
             if (balance != 0) {
-                const QString message = balance > 0 ? QStringLiteral("）が%1ヶ所不足しています")
-                                                    : QStringLiteral("（が%1ヶ所不足しています");
-                reportMessage(message, 0, Icon::Information, QString::number(std::abs(balance)), QString(),
-                              i + 1);
+                reportAs(balance > 0 ? Err::MissingCloseParen : Err::MissingOpenParen, 0, Icon::Information,
+                         QString::number(std::abs(balance)), QString(), i + 1);
                 return; // the rest stays exactly as split
             }
         }

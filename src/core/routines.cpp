@@ -15,8 +15,7 @@ bool checkNameCharacters(const QString &text, NameCharacters set, const QString 
     if (!hasForbiddenNameCharacters(text, set, numbers))
         return false;
     if (!name.isEmpty())
-        reportMessage(name + QStringLiteral("には、指定できない文字が含まれています。\\n%1"),
-                      int(Err::BadName), Icon::Warning, text);
+        reportMessage(ownText(Err::ForbiddenCharacters, name), int(Err::BadName), Icon::Warning, text);
     return true;
 }
 

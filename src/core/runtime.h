@@ -1,5 +1,6 @@
 #pragma once
 // The process-wide state of a run, in one object with named parts.
+#include "errors.h"
 #include "program.h"
 
 #include <QHash>
@@ -17,7 +18,7 @@ struct Postfix;
 struct ErrorRecord {
     QString message;
     int number = 0;
-    int mode = 0; // 0 show, 1 error procedure, 2 ignore, 3 continue, 4 report
+    ErrorMode mode = ErrorMode::Show;
     QString procedure;
     QString word;
     int line = 0;
@@ -100,6 +101,7 @@ struct Runtime {
 
     // Errors and protection.
     ErrorRecord error;
+    // Indexed by Safety; the last flag asks before every command of any category.
     bool protection[5] = {};
     bool anyErrorReported = false; // the console mode's exit status
 

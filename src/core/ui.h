@@ -14,21 +14,27 @@
 
 namespace zem {
 
-// Message box styles: buttons in the low nibble (0 OK, 1 OK/Cancel,
-// 2 Abort/Retry/Ignore, 3 Yes/No/Cancel, 4 Yes/No, 5 Retry/Cancel) plus an
-// icon (16 critical, 32 question, 48 warning, 64 information).
-// Answers: 1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No.
+// Message box styles: the buttons in the low nibble plus an icon (Icon, 16
+// critical, 32 question, 48 warning, 64 information).
+enum Buttons : int {
+    ButtonsOk = 0,
+    ButtonsOkCancel = 1,
+    ButtonsAbortRetryIgnore = 2,
+    ButtonsYesNoCancel = 3,
+    ButtonsYesNo = 4,
+    ButtonsRetryCancel = 5,
+};
 enum Answer : int { AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5, AnswerYes = 6, AnswerNo = 7 };
 
 // The answers of the buttons of [style], in the order they stand.
 inline std::vector<int> buttonAnswers(int style)
 {
     switch (style & 0xF) {
-    case 1: return {AnswerOk, AnswerCancel};
-    case 2: return {AnswerAbort, AnswerRetry, AnswerIgnore};
-    case 3: return {AnswerYes, AnswerNo, AnswerCancel};
-    case 4: return {AnswerYes, AnswerNo};
-    case 5: return {AnswerRetry, AnswerCancel};
+    case ButtonsOkCancel: return {AnswerOk, AnswerCancel};
+    case ButtonsAbortRetryIgnore: return {AnswerAbort, AnswerRetry, AnswerIgnore};
+    case ButtonsYesNoCancel: return {AnswerYes, AnswerNo, AnswerCancel};
+    case ButtonsYesNo: return {AnswerYes, AnswerNo};
+    case ButtonsRetryCancel: return {AnswerRetry, AnswerCancel};
     default: return {AnswerOk};
     }
 }

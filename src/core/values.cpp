@@ -497,8 +497,8 @@ QString evaluateName(const ValuePlan &p)
         return r.sore;
     if (!argument.isEmpty())
         reportError(Err::NotFunctionOrArray, Icon::Information, p.trimmed);
-    else if (r.error.mode == 4)
-        reportMessage(QStringLiteral("%1は、変数ですが何も保存されていません"), 0, Icon::Question, p.trimmed);
+    else if (r.error.mode == ErrorMode::Report)
+        reportAs(Err::EmptyVariable, 0, Icon::Question, p.trimmed);
     return p.trimmed;
 }
 
@@ -641,7 +641,7 @@ void assign(const QString &target, const QString &value)
         if (!isNumeric(first)) {
             auto written = dictionaryWrite(current, first, value);
             if (!written) {
-                reportMessage(QStringLiteral("辞書の名前を空にすることはできません。"), 90, Icon::Information);
+                reportAs(Err::EmptyDictionaryName, int(Err::BadParameters), Icon::Information);
                 return;
             }
             result = *written;
@@ -680,8 +680,7 @@ void assign(const QString &target, const QString &value)
                 const QString base = getVariable(left).value_or(QString());
                 auto written = dictionaryWrite(base, evaluate(after), value);
                 if (!written) {
-                    reportMessage(QStringLiteral("辞書の名前を空にすることはできません。"), 90,
-                                  Icon::Information);
+                    reportAs(Err::EmptyDictionaryName, int(Err::BadParameters), Icon::Information);
                     return;
                 }
                 current = *written;

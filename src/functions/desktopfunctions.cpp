@@ -124,7 +124,7 @@ QString hlsText(const QString &args, const Entry &)
 
 QString windowCaptions(const QString &, const Entry &)
 {
-    if (!safetyCheck(2) || !desktop())
+    if (!safetyCheck(Safety::System) || !desktop())
         return QString();
     QStringList captions;
     for (const ObjectHooks::TopWindow &w : desktop()->topLevelWindows())
@@ -136,7 +136,7 @@ QString windowCaptions(const QString &, const Entry &)
 QString windowHandles(const QString &args, const Entry &)
 {
     const bool shownOnly = evaluate(args) == u"表示中";
-    if (!safetyCheck(2) || !desktop())
+    if (!safetyCheck(Safety::System) || !desktop())
         return QString();
     QStringList rows;
     for (const ObjectHooks::TopWindow &w : desktop()->topLevelWindows())

@@ -394,7 +394,7 @@ QString shortcutTargetOf(const QString &args, const Entry &)
     }
     const auto target = shortcutTarget(bytes);
     if (!target) {
-        reportError(Err::Unknown, Icon::Warning, QStringLiteral("ショートカットではありません。"));
+        reportError(Err::Unknown, Icon::Warning, ownText(Err::NotShortcut));
         return QString();
     }
     return *target;
@@ -415,7 +415,7 @@ QString applicationDataFolder(const QString &, const Entry &) { return paths::sp
 QString startupFolder(const QString &, const Entry &)
 {
     // Whatever lands here runs at every log-in.
-    if (!safetyCheck(2))
+    if (!safetyCheck(Safety::System))
         return QString();
     return paths::specialFolder(paths::Special::Startup);
 }

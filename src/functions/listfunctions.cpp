@@ -487,8 +487,7 @@ QString exchangeItems(const QString &args, const Entry &)
     const Position a = positionOf(first);
     const Position b = positionOf(second);
     if ((a.kind == Position::Row) != (b.kind == Position::Row)) {
-        reportMessage(QStringLiteral("異なる方向の要素を交換することはできません。"), int(Err::BadNumber),
-                      Icon::Information);
+        reportAs(Err::MixedDirections, int(Err::BadNumber), Icon::Information);
         return {};
     }
     const int na = positionNumber(a.number);

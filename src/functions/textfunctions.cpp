@@ -68,9 +68,9 @@ QString regexFailureText(int failure)
 {
     switch (failure) {
     case kRegexBadPattern:
-        return QStringLiteral("正規表現の構文が正しくありません。");
+        return ownText(Err::RegexSyntax);
     case kRegexTooComplex:
-        return QStringLiteral("照合が複雑すぎるため、途中でやめました。");
+        return ownText(Err::RegexTooComplex);
     default:
         return QString();
     }
@@ -462,7 +462,7 @@ QString patternExtract(const QString &args, const Entry &)
         if (!subMatches) {
             elements << escapeItem(m.value);
         } else if (m.subMatches.isEmpty()) {
-            reportMessage(QStringLiteral("パターンにサブマッチ「( )」が指定されていません"), 0, Icon::Information);
+            reportAs(Err::NoSubmatch, 0, Icon::Information);
             return QString();
         } else if (m.subMatches.size() == 1) {
             elements << escapeItem(m.subMatches[0]);

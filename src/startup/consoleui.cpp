@@ -66,7 +66,7 @@ int answerFromLine(const QString &line, int style)
 int ConsoleUi::messageBox(const QString &text, const QString &, int style)
 {
     std::cout << forConsole(text) << '\n' << std::flush;
-    if ((style & 0xF) == 0)
+    if ((style & 0xF) == ButtonsOk)
         return 1;
     const auto line = readLine();
     return answerFromLine(line.value_or(QString()), style);

@@ -128,8 +128,8 @@ int main(int argc, char *argv[])
 
     zem::ProgramChoice choice = zem::chooseProgram(options.rest);
     if (choice.file.isEmpty()) {
-        auto picked = r.ui->openFileName(QStringLiteral("Kanvoプログラムを指定して実行"),
-                                         QStringLiteral("Kanvoファイル|*.zem|"));
+        auto picked = r.ui->openFileName(zem::ownText(zem::Err::OpenProgramTitle),
+                                         zem::ownText(zem::Err::OpenProgramFilter));
         if (!picked)
             return 0;
         choice.file = *picked;
@@ -143,7 +143,7 @@ int main(int argc, char *argv[])
         const QString message = zem::messageTemplate(int(zem::Err::ProgramFormat)).replace(QStringLiteral("%1"), QStringLiteral("zmx"));
         std::cerr << "zemrun: " << message.toStdString() << '\n';
         if (!console)
-            r.ui->messageBox(message, r.title, 16);
+            r.ui->messageBox(message, r.title, int(zem::Icon::Critical));
         return 2;
     }
     const zem::ReadStatus status = host.runFile(choice.file, zem::guardNumber());
@@ -151,7 +151,7 @@ int main(int argc, char *argv[])
         const QString message = readFailure(status).replace(QStringLiteral("%1"), shown);
         std::cerr << "zemrun: " << message.toStdString() << '\n';
         if (!console)
-            r.ui->messageBox(message, r.title, 16);
+            r.ui->messageBox(message, r.title, int(zem::Icon::Critical));
         return 2;
     }
     std::cout << std::flush;

@@ -1,5 +1,7 @@
 #include "widgetui.h"
 
+#include "core/errors.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -12,11 +14,11 @@ namespace {
 
 QMessageBox::Icon iconOf(int style)
 {
-    switch (style & 0x70) {
-    case 16: return QMessageBox::Critical;
-    case 32: return QMessageBox::Question;
-    case 48: return QMessageBox::Warning;
-    case 64: return QMessageBox::Information;
+    switch (Icon(style & 0x70)) {
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
     }
 }
@@ -170,10 +172,10 @@ DialogAnswer WidgetUi::commonDialog(const DialogRequest &request)
     case DialogRequest::PageSetup: {
         // Printing arrives with its own issue; until then the dialog asks
         // only whether to go on.
-        const int button = QMessageBox::question(owner, request.title.isEmpty() ? QStringLiteral("印刷") : request.title,
-                                                 request.kind == DialogRequest::Printer ? QStringLiteral("プリンタを使いますか？")
-                                                                                        : QStringLiteral("ページ設定を使いますか？"),
-                                                 QMessageBox::Ok | QMessageBox::Cancel);
+        const QString title = request.title.isEmpty() ? ownText(Err::PrintTitle) : request.title;
+        const Err question = request.kind == DialogRequest::Printer ? Err::AskPrinter : Err::AskPageSetup;
+        const int button =
+            QMessageBox::question(owner, title, ownText(question), QMessageBox::Ok | QMessageBox::Cancel);
         answer.ok = button == QMessageBox::Ok;
         return answer;
     }

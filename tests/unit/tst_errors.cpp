@@ -53,6 +53,7 @@ private slots:
     void askFirstStillRefused();
     void brokenKeyKeepsFlags();
     void bypass();
+    void ownTexts();
 
 private:
     void writeKey(const QString &key);
@@ -142,7 +143,7 @@ void TestErrors::modes()
     QFETCH(int, mode);
     QFETCH(int, shown);
     QFETCH(int, style);
-    rt().error.mode = mode;
+    rt().error.mode = ErrorMode(mode);
     rt().currentLine = 4;
     reportError(Err::Unknown, Icon::Critical, QStringLiteral("a"));
     QCOMPARE(m_ui.reports.size(), shown);
@@ -184,7 +185,7 @@ void TestErrors::protectionFlags()
     writeKey(key);
     readProtectionSettings();
     QCOMPARE(m_ui.reports.size(), 0);
-    QCOMPARE(safetyCheck(category), allowed);
+    QCOMPARE(safetyCheck(Safety(category)), allowed);
     if (!allowed)
         QVERIFY(m_ui.reports.value(0).contains(QStringLiteral("エラー番号99")));
 }
@@ -195,13 +196,13 @@ void TestErrors::askFirstStillRefused()
     readProtectionSettings();
     rt().currentStatement.text = QStringLiteral("「a」を削除");
     m_ui.questionAnswer = AnswerYes;
-    QVERIFY(!safetyCheck(1));
+    QVERIFY(!safetyCheck(Safety::Files));
     QCOMPARE(m_ui.questions.size(), 1);
     QVERIFY(m_ui.questions[0].endsWith(QStringLiteral("「a」を削除")));
     // Category 0 is not refused by a flag, so Yes allows it and No refuses.
-    QVERIFY(safetyCheck(0));
+    QVERIFY(safetyCheck(Safety::Registry));
     m_ui.questionAnswer = AnswerNo;
-    QVERIFY(!safetyCheck(0));
+    QVERIFY(!safetyCheck(Safety::Registry));
 }
 
 void TestErrors::brokenKeyKeepsFlags()
@@ -211,7 +212,7 @@ void TestErrors::brokenKeyKeepsFlags()
     QCOMPARE(m_ui.reports.size(), 1);
     QVERIFY(m_ui.reports[0].startsWith(QStringLiteral("保護機能の設定が壊れています。")));
     m_ui.reportAnswer = AnswerOk;
-    QVERIFY(!safetyCheck(1));
+    QVERIFY(!safetyCheck(Safety::Files));
 }
 
 void TestErrors::bypass()
@@ -219,8 +220,24 @@ void TestErrors::bypass()
     writeKey(QStringLiteral("110"));
     readProtectionSettings();
     rt().safetyBypass = true;
-    QVERIFY(safetyCheck(1));
+    QVERIFY(safetyCheck(Safety::Files));
     QCOMPARE(m_ui.reports.size(), 0);
+}
+
+void TestErrors::ownTexts()
+{
+    // Shown under the number the program sees, with the text of our own.
+    reportAs(Err::EmptyDictionaryName, int(Err::BadParameters), Icon::Information);
+    QCOMPARE(rt().error.number, 90);
+    QCOMPARE(rt().error.message, QStringLiteral("辞書の名前を空にすることはできません。"));
+    QVERIFY(m_ui.reports.value(0).endsWith(QStringLiteral("エラー番号90］")));
+    // A subject is part of the sentence; the argument follows the break.
+    reportMessage(ownText(Err::ForbiddenCharacters, QStringLiteral("変数名")), int(Err::BadName), Icon::Warning,
+                  QStringLiteral("Ａ、Ｂ"));
+    QCOMPARE(rt().error.message, QStringLiteral("変数名には、指定できない文字が含まれています。\r\nＡ、Ｂ"));
+    // Questions break with a lone CR, and a path's "\n" stays as written.
+    QCOMPARE(ownQuestion(Err::AskOverwrite, QStringLiteral("C:\\new.txt")),
+             QStringLiteral("「C:\\new.txt」はすでにあります。\r上書きしますか？"));
 }
 
 QTEST_APPLESS_MAIN(TestErrors)
