@@ -41,11 +41,12 @@ void addTableEntries(KeyedTable &table, CommandHandler handler, const QString &n
 }
 
 void addFunctionEntries(KeyedTable &table, FunctionHandler handler, const QString &names, int flags,
-                        const QString &particles)
+                        const QString &particles, int number)
 {
     QStringList nameList;
     Entry proto = makeEntry(names, flags, particles, nameList);
     proto.function = handler;
+    proto.num = number;
     for (const QString &name : nameList) {
         Entry e = proto;
         e.name = name;

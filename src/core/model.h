@@ -9,8 +9,9 @@ namespace zem {
 // all sharing the handler, [flags] and the particle list [particles] ("で,から").
 void addTableEntries(KeyedTable &table, CommandHandler handler, const QString &names, int flags,
                      const QString &particles);
+// [number] tells apart the lines that share one handler (Entry::num).
 void addFunctionEntries(KeyedTable &table, FunctionHandler handler, const QString &names, int flags,
-                        const QString &particles = QString());
+                        const QString &particles = QString(), int number = 0);
 
 // Registers the procedures of [file] under file number [fileNumber]; an invalid
 // name reports error 91 and ends registration for the file.

@@ -84,7 +84,7 @@ struct RunContext {
 // procedures, variables).
 struct Entry {
     QString name;
-    int num = 0;   // procedures: file number
+    int num = 0;   // procedures: file number; functions: the line's number
     int flags = 0; // commands/functions: registration count; procedures: parameters
     CommandHandler command = nullptr;
     FunctionHandler function = nullptr;

@@ -129,34 +129,11 @@ QString secondsSinceMidnight(const QString &, const Entry &)
     return singleToText(float(dates::localNow().secondsSinceMidnight));
 }
 
-QString yearOf(const QString &args, const Entry &)
+QString datePart(const QString &args, const Entry &entry)
 {
-    return part(args, &dates::Parts::year);
-}
-
-QString monthOf(const QString &args, const Entry &)
-{
-    return part(args, &dates::Parts::month);
-}
-
-QString dayOf(const QString &args, const Entry &)
-{
-    return part(args, &dates::Parts::day);
-}
-
-QString hourOf(const QString &args, const Entry &)
-{
-    return part(args, &dates::Parts::hour);
-}
-
-QString minuteOf(const QString &args, const Entry &)
-{
-    return part(args, &dates::Parts::minute);
-}
-
-QString secondOf(const QString &args, const Entry &)
-{
-    return part(args, &dates::Parts::second);
+    static int dates::Parts::*const kFields[] = {&dates::Parts::year, &dates::Parts::month, &dates::Parts::day,
+                                                 &dates::Parts::hour, &dates::Parts::minute, &dates::Parts::second};
+    return part(args, kFields[entry.num]);
 }
 
 QString weekdayNumber(const QString &args, const Entry &)

@@ -400,17 +400,10 @@ QString shortcutTargetOf(const QString &args, const Entry &)
     return *target;
 }
 
-QString windowsFolder(const QString &, const Entry &) { return paths::specialFolder(paths::Special::Windows); }
-QString systemFolder(const QString &, const Entry &) { return paths::specialFolder(paths::Special::System); }
-QString tempFolder(const QString &, const Entry &) { return paths::specialFolder(paths::Special::Temp); }
-QString desktopFolder(const QString &, const Entry &) { return paths::specialFolder(paths::Special::Desktop); }
-QString documentsFolder(const QString &, const Entry &) { return paths::specialFolder(paths::Special::Documents); }
-QString favoritesFolder(const QString &, const Entry &) { return paths::specialFolder(paths::Special::Favorites); }
-QString startMenuFolder(const QString &, const Entry &) { return paths::specialFolder(paths::Special::StartMenu); }
-QString programsFolder(const QString &, const Entry &) { return paths::specialFolder(paths::Special::Programs); }
-QString sendToFolder(const QString &, const Entry &) { return paths::specialFolder(paths::Special::SendTo); }
-QString profileFolder(const QString &, const Entry &) { return paths::specialFolder(paths::Special::Profile); }
-QString applicationDataFolder(const QString &, const Entry &) { return paths::specialFolder(paths::Special::ApplicationData); }
+QString specialFolder(const QString &, const Entry &entry)
+{
+    return paths::specialFolder(paths::Special(entry.num));
+}
 
 QString startupFolder(const QString &, const Entry &)
 {

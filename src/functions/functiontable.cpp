@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/model.h"
 #include "handlers.h"
+#include "services/paths.h"
 
 namespace zem {
 namespace {
@@ -12,9 +13,11 @@ struct FunctionLine {
     int count;             // declared number of arguments; the particle split reads it
     const char16_t *particles;
     FunctionHandler handler;
+    int number = 0; // tells apart the lines that share [handler]
 };
 
 using namespace functions;
+using paths::Special;
 
 // Every function whose feature is not built yet: registered all the same, so
 // that its name is no variable or procedure by accident, and says so when called.
@@ -118,31 +121,31 @@ const FunctionLine kFunctions[] = {
     {u"平方根,平方", 1, u"", squareRoot},
     {u"べき乗,ＥＸＰ", 1, u"", exponential},
     {u"ログ,ＬＯＧ", 1, u"", logarithm},
-    {u"サイン,ＳＩＮ", 1, u"", sine},
-    {u"コサイン,ＣＯＳ", 1, u"", cosine},
-    {u"タンジェント,ＴＡＮ", 1, u"", tangent},
+    {u"サイン,ＳＩＮ", 1, u"", trigonometric, Sine},
+    {u"コサイン,ＣＯＳ", 1, u"", trigonometric, Cosine},
+    {u"タンジェント,ＴＡＮ", 1, u"", trigonometric, Tangent},
     {u"アークタンジェント", 1, u"", arcTangent},
     {u"アークサイン", 1, u"", arcSine},
     {u"アークコサイン", 1, u"", arcCosine},
     {u"ラジアン", 1, u"度", degreesToRadians},
     {u"円周率", 0, u"", piConstant},
     {u"乱数", 1, u"まで", randomNumber},
-    {u"論理和,ＯＲ", 2, u"", bitOr},
-    {u"論理積", 2, u"", bitAnd},
-    {u"排他的論理和,ＸＯＲ", 2, u"", bitXor},
-    {u"論理等価", 2, u"", bitEquivalence},
-    {u"論理包含", 2, u"", bitImplication},
+    {u"論理和,ＯＲ", 2, u"", bitOperation, BitOr},
+    {u"論理積", 2, u"", bitOperation, BitAnd},
+    {u"排他的論理和,ＸＯＲ", 2, u"", bitOperation, BitXor},
+    {u"論理等価", 2, u"", bitOperation, BitEquivalence},
+    {u"論理包含", 2, u"", bitOperation, BitImplication},
     // Dates and times
     {u"今", 0, u"", currentMoment},
     {u"日付", 0, u"", dateFromParts},
     {u"時間,時刻", 0, u"", timeFromParts},
     {u"タイマー", 0, u"", secondsSinceMidnight},
-    {u"年", 0, u"", yearOf},
-    {u"月", 0, u"", monthOf},
-    {u"日", 0, u"", dayOf},
-    {u"時", 0, u"", hourOf},
-    {u"分", 0, u"", minuteOf},
-    {u"秒", 0, u"", secondOf},
+    {u"年", 0, u"", datePart, PartYear},
+    {u"月", 0, u"", datePart, PartMonth},
+    {u"日", 0, u"", datePart, PartDay},
+    {u"時", 0, u"", datePart, PartHour},
+    {u"分", 0, u"", datePart, PartMinute},
+    {u"秒", 0, u"", datePart, PartSecond},
     {u"曜日", 0, u"", weekdayNumber},
     {u"曜日名", 0, u"", weekdayName},
     {u"日付計算", 3, u"", dateAdd},
@@ -225,18 +228,18 @@ const FunctionLine kFunctions[] = {
     {u"作業フォルダ", 0, u"", workingFolder},
     {u"相対パス", 2, u"", relativePathOf},
     {u"ショートカット取得", 1, u"", shortcutTargetOf},
-    {u"ウィンドウズフォルダ", 0, u"", windowsFolder},
-    {u"システムフォルダ", 0, u"", systemFolder},
-    {u"テンポラリフォルダ", 0, u"", tempFolder},
-    {u"デスクトップフォルダ,デスクトップ", 0, u"", desktopFolder},
-    {u"マイドキュメントフォルダ,マイドキュメント", 0, u"", documentsFolder},
-    {u"お気に入りフォルダ", 0, u"", favoritesFolder},
-    {u"スタートメニューフォルダ", 0, u"", startMenuFolder},
-    {u"プログラムフォルダ", 0, u"", programsFolder},
+    {u"ウィンドウズフォルダ", 0, u"", specialFolder, int(Special::Windows)},
+    {u"システムフォルダ", 0, u"", specialFolder, int(Special::System)},
+    {u"テンポラリフォルダ", 0, u"", specialFolder, int(Special::Temp)},
+    {u"デスクトップフォルダ,デスクトップ", 0, u"", specialFolder, int(Special::Desktop)},
+    {u"マイドキュメントフォルダ,マイドキュメント", 0, u"", specialFolder, int(Special::Documents)},
+    {u"お気に入りフォルダ", 0, u"", specialFolder, int(Special::Favorites)},
+    {u"スタートメニューフォルダ", 0, u"", specialFolder, int(Special::StartMenu)},
+    {u"プログラムフォルダ", 0, u"", specialFolder, int(Special::Programs)},
     {u"スタートアップフォルダ", 0, u"", startupFolder},
-    {u"送るフォルダ", 0, u"", sendToFolder},
-    {u"プロファイルフォルダ", 0, u"", profileFolder},
-    {u"アプリケーションデータフォルダ", 0, u"", applicationDataFolder},
+    {u"送るフォルダ", 0, u"", specialFolder, int(Special::SendTo)},
+    {u"プロファイルフォルダ", 0, u"", specialFolder, int(Special::Profile)},
+    {u"アプリケーションデータフォルダ", 0, u"", specialFolder, int(Special::ApplicationData)},
     {u"プログラムファイルフォルダ", 0, u"", programFilesFolder},
 };
 
@@ -246,7 +249,7 @@ void registerFunctions(KeyedTable &table)
 {
     for (const FunctionLine &line : kFunctions)
         addFunctionEntries(table, line.handler, QString::fromUtf16(line.names), line.count,
-                           QString::fromUtf16(line.particles));
+                           QString::fromUtf16(line.particles), line.number);
 }
 
 } // namespace zem

@@ -147,32 +147,27 @@ QString absoluteValue(const QString &args, const Entry &entry);
 QString squareRoot(const QString &args, const Entry &entry);
 QString exponential(const QString &args, const Entry &entry);
 QString logarithm(const QString &args, const Entry &entry);
-QString sine(const QString &args, const Entry &entry);
-QString cosine(const QString &args, const Entry &entry);
-QString tangent(const QString &args, const Entry &entry);
+// The line's number is a Trigonometric.
+enum Trigonometric : int { Sine, Cosine, Tangent };
+QString trigonometric(const QString &args, const Entry &entry);
 QString arcTangent(const QString &args, const Entry &entry);
 QString arcSine(const QString &args, const Entry &entry);
 QString arcCosine(const QString &args, const Entry &entry);
 QString degreesToRadians(const QString &args, const Entry &entry);
 QString piConstant(const QString &args, const Entry &entry);
 QString randomNumber(const QString &args, const Entry &entry);
-QString bitOr(const QString &args, const Entry &entry);
-QString bitAnd(const QString &args, const Entry &entry);
-QString bitXor(const QString &args, const Entry &entry);
-QString bitEquivalence(const QString &args, const Entry &entry);
-QString bitImplication(const QString &args, const Entry &entry);
+// The line's number is a BitOperation.
+enum BitOperation : int { BitOr, BitAnd, BitXor, BitEquivalence, BitImplication };
+QString bitOperation(const QString &args, const Entry &entry);
 
 // datefunctions.cpp
 QString currentMoment(const QString &args, const Entry &entry);
 QString dateFromParts(const QString &args, const Entry &entry);
 QString timeFromParts(const QString &args, const Entry &entry);
 QString secondsSinceMidnight(const QString &args, const Entry &entry);
-QString yearOf(const QString &args, const Entry &entry);
-QString monthOf(const QString &args, const Entry &entry);
-QString dayOf(const QString &args, const Entry &entry);
-QString hourOf(const QString &args, const Entry &entry);
-QString minuteOf(const QString &args, const Entry &entry);
-QString secondOf(const QString &args, const Entry &entry);
+// The line's number is a DatePart.
+enum DatePart : int { PartYear, PartMonth, PartDay, PartHour, PartMinute, PartSecond };
+QString datePart(const QString &args, const Entry &entry);
 QString weekdayNumber(const QString &args, const Entry &entry);
 QString weekdayName(const QString &args, const Entry &entry);
 QString dateAdd(const QString &args, const Entry &entry);
@@ -210,18 +205,9 @@ QString allFolderList(const QString &args, const Entry &entry);
 QString workingFolder(const QString &args, const Entry &entry);
 QString relativePathOf(const QString &args, const Entry &entry);
 QString shortcutTargetOf(const QString &args, const Entry &entry);
-QString windowsFolder(const QString &args, const Entry &entry);
-QString systemFolder(const QString &args, const Entry &entry);
-QString tempFolder(const QString &args, const Entry &entry);
-QString desktopFolder(const QString &args, const Entry &entry);
-QString documentsFolder(const QString &args, const Entry &entry);
-QString favoritesFolder(const QString &args, const Entry &entry);
-QString startMenuFolder(const QString &args, const Entry &entry);
-QString programsFolder(const QString &args, const Entry &entry);
+// The line's number is a paths::Special.
+QString specialFolder(const QString &args, const Entry &entry);
 QString startupFolder(const QString &args, const Entry &entry);
-QString sendToFolder(const QString &args, const Entry &entry);
-QString profileFolder(const QString &args, const Entry &entry);
-QString applicationDataFolder(const QString &args, const Entry &entry);
 QString programFilesFolder(const QString &args, const Entry &entry);
 
 } // namespace zem::functions

@@ -155,19 +155,15 @@ QString logarithm(const QString &args, const Entry &)
     return numberResult(std::log(x) / std::log(base));
 }
 
-QString sine(const QString &args, const Entry &)
+QString trigonometric(const QString &args, const Entry &entry)
 {
-    return numberResult(std::sin(evaluateNumber(args) * kRadiansPerDegree));
-}
-
-QString cosine(const QString &args, const Entry &)
-{
-    return numberResult(std::cos(evaluateNumber(args) * kRadiansPerDegree));
-}
-
-QString tangent(const QString &args, const Entry &)
-{
-    return numberResult(std::tan(evaluateNumber(args) * kRadiansPerDegree));
+    const double radians = evaluateNumber(args) * kRadiansPerDegree;
+    switch (Trigonometric(entry.num)) {
+    case Sine: return numberResult(std::sin(radians));
+    case Cosine: return numberResult(std::cos(radians));
+    case Tangent: return numberResult(std::tan(radians));
+    }
+    return QString();
 }
 
 QString arcTangent(const QString &args, const Entry &)
@@ -226,40 +222,18 @@ QString randomNumber(const QString &args, const Entry &)
     return numberToText(std::floor(double(span) * r) + first);
 }
 
-namespace {
-
-QString bitOperation(const QString &args, int32_t (*operation)(int32_t, int32_t))
+QString bitOperation(const QString &args, const Entry &entry)
 {
     int32_t a = 0, b = 0;
     bindArguments(args, Binding::Evaluated, {a, b});
-    return QString::number(operation(a, b));
-}
-
-} // namespace
-
-QString bitOr(const QString &args, const Entry &)
-{
-    return bitOperation(args, [](int32_t a, int32_t b) { return a | b; });
-}
-
-QString bitAnd(const QString &args, const Entry &)
-{
-    return bitOperation(args, [](int32_t a, int32_t b) { return a & b; });
-}
-
-QString bitXor(const QString &args, const Entry &)
-{
-    return bitOperation(args, [](int32_t a, int32_t b) { return a ^ b; });
-}
-
-QString bitEquivalence(const QString &args, const Entry &)
-{
-    return bitOperation(args, [](int32_t a, int32_t b) { return ~(a ^ b); });
-}
-
-QString bitImplication(const QString &args, const Entry &)
-{
-    return bitOperation(args, [](int32_t a, int32_t b) { return ~a | b; });
+    switch (BitOperation(entry.num)) {
+    case BitOr: return QString::number(a | b);
+    case BitAnd: return QString::number(a & b);
+    case BitXor: return QString::number(a ^ b);
+    case BitEquivalence: return QString::number(~(a ^ b));
+    case BitImplication: return QString::number(~a | b);
+    }
+    return QString();
 }
 
 } // namespace zem::functions
