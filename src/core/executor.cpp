@@ -247,13 +247,15 @@ void runMainPart(int fileNumber)
 
 void runProcedure(const Entry &entry, KeyedTable *parameters)
 {
-    if (entry.name.isEmpty())
-        return;
-    StackDepthGuard guard;
-    if (guard.exceeded())
-        return;
     Runtime &r = rt();
-    if (entry.num < 0 || entry.num >= int(r.context.files.size()))
+    // Entries come from the procedure table, which holds procedures of loaded
+    // files only: anything else is a fault of ours, not of the program.
+    Q_ASSERT(!entry.name.isEmpty());
+    Q_ASSERT(entry.num >= 0 && entry.num < int(r.context.files.size()));
+    if (entry.name.isEmpty() || entry.num < 0 || entry.num >= int(r.context.files.size()))
+        return;
+    StackDepthGuard guard; // reports a recursion too deep for the stack
+    if (guard.exceeded())
         return;
     KeyedTable *savedLocals = r.locals;
     // A procedure always has a local scope, for ここだけの変数 to fill.

@@ -134,7 +134,9 @@ inline Runtime &rt()
 // for a name that is not cached).
 const QString &foldedKey(const QString &name);
 
-// Resets the state of a run (Run, step 6); tables of commands stay.
+// Resets the state of a run before its program starts: variables, procedures,
+// files, flags, それ/これ and the error record; the tables of commands and
+// functions, filled once, stay.
 void resetRunState();
 
 } // namespace zem

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <new>
 
 namespace zem {
 namespace {
@@ -335,11 +336,13 @@ std::optional<QString> callFunction(const QString &name, const QString &argument
     const QString handed =
         e->joshi.isEmpty() ? argument : functionFormSplit(argument, e->joshi, e->flags).join(u',');
     FunctionCallScope scope;
-    // A handler that fails in a way it did not foresee gives what it has: the
-    // empty text, and the statement goes on.
+    // Handlers report the program's faults themselves and throw nothing of
+    // their own; running out of memory (a table too large to build) is the
+    // one exception Qt raises, and it ends the run like an oversized text.
     try {
         return e->function(handed, *e);
-    } catch (...) {
+    } catch (const std::bad_alloc &) {
+        textFits(kMaxTextLength + 1);
         return QString();
     }
 }

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <new>
+
 #include <stdexcept>
 
 using namespace zem;
@@ -67,7 +69,7 @@ QString callsOverflowing(const QString &, const Entry &)
 
 QString throwing(const QString &, const Entry &)
 {
-    throw std::runtime_error("unforeseen");
+    throw std::bad_alloc();
 }
 
 } // namespace
@@ -84,7 +86,7 @@ private slots:
     void particles();
     void overflowReportsOnce();
     void nestedOverflowStaysWithItsCall();
-    void failingHandlerGivesEmpty();
+    void handlerOutOfMemoryStopsTheRun();
 
     void typedSlots_data();
     void typedSlots();
@@ -194,12 +196,16 @@ void TestFunctions::nestedOverflowStaysWithItsCall()
     QCOMPARE(rt().error.number, 43);
 }
 
-void TestFunctions::failingHandlerGivesEmpty()
+// A handler that runs out of memory gives the empty text and ends the run
+// with a message, like a text too long to hold; nothing else is swallowed.
+void TestFunctions::handlerOutOfMemoryStopsTheRun()
 {
     const std::optional<QString> result = callFunction(u"投げ"_qs, QString());
     QVERIFY(result.has_value());
     QCOMPARE(*result, QString());
-    QCOMPARE(rt().error.number, 0);
+    QCOMPARE(rt().error.number, int(Err::TooLarge));
+    QVERIFY(rt().stopFlag);
+    rt().stopFlag = false;
 }
 
 void TestFunctions::typedSlots_data()
