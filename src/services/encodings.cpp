@@ -267,6 +267,17 @@ QString decodeJis(const QByteArray &bytes)
     return out;
 }
 
+// Drops the byte-order marks at the start of a decoded text. The writers
+// never add one, so a U+FEFF left at the start would be taken for a mark by
+// the next read: a text read, written and read again would lose it then.
+void dropByteOrderMarks(QString &text)
+{
+    qsizetype n = 0;
+    while (n < text.size() && text[n] == QChar(0xFEFF))
+        ++n;
+    text.remove(0, n);
+}
+
 // UTF-8 by the strict rules, except that encoded surrogate halves are
 // accepted: they are how lone surrogates travel. [clean] tells whether every
 // byte belonged to a sequence.
@@ -283,8 +294,6 @@ QString decodeUtf8(const QByteArray &bytes, bool *clean = nullptr)
         return b >= low && b <= high ? (b & 0x3F) : -1;
     };
     qsizetype i = 0;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        i = 3;
     while (i < n) {
         const int b = uint8_t(bytes[i]);
         if (b < 0x80) {
@@ -323,6 +332,7 @@ QString decodeUtf8(const QByteArray &bytes, bool *clean = nullptr)
     }
     if (clean)
         *clean = ok;
+    dropByteOrderMarks(out);
     return out;
 }
 
@@ -412,8 +422,7 @@ QString decodeUtf16(const QByteArray &bytes)
     QString out = packBytes(bytes.size() % 2 ? bytes.chopped(1) : bytes);
     if (bytes.size() % 2)
         out += QChar(kReplacement);
-    if (out.startsWith(QChar(0xFEFF)))
-        out.remove(0, 1);
+    dropByteOrderMarks(out);
     return out;
 }
 

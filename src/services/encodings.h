@@ -30,9 +30,10 @@ std::optional<Encoding> encodingFromName(const QString &name);
 
 // Bytes in [encoding] to text. Line feeds of EUC-JP and JIS become CR LF
 // unless a CR is before them; a zero byte ends EUC-JP and JIS text; bytes
-// that are invalid become U+FFFD, except in UTF-8, where they are skipped. A
-// byte-order mark at the start is dropped. Binary gives the byte list, Auto
-// decodes by detectEncoding.
+// that are invalid become U+FFFD, except in UTF-8, where they are skipped.
+// UTF-8 and UTF-16 drop every U+FEFF at the start of the text (byte-order
+// marks), so a text read, written and read again stays the same. Binary
+// gives the byte list, Auto decodes by detectEncoding.
 QString bytesToText(const QByteArray &bytes, Encoding encoding);
 // Text to bytes in [encoding], no byte-order mark. Characters the code page
 // cannot hold become "?" in the code page, EUC-JP and JIS; JIS writes the

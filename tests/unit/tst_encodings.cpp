@@ -132,9 +132,19 @@ void TestEncodings::decode_data()
     QTest::newRow("utf8 overlong") << QByteArray("c0afe080af") << Encoding::Utf8 << "";
     QTest::newRow("utf8 above range") << QByteArray("f4908080") << Encoding::Utf8 << "";
     QTest::newRow("utf8 bom") << QByteArray("efbbbf61") << Encoding::Utf8 << "a";
+    // Every mark at the start goes: one left behind would be lost on the
+    // next read of the text written back.
+    QTest::newRow("utf8 two boms") << QByteArray("efbbbfefbbbf61") << Encoding::Utf8 << "a";
+    QTest::newRow("utf8 bom after skipped byte") << QByteArray("80efbbbf61") << Encoding::Utf8 << "a";
+    QTest::newRow("utf8 bom inside kept") << QByteArray("61efbbbf") << Encoding::Utf8
+                                          << units({u'a', 0xFEFF});
     QTest::newRow("utf8 lone surrogate") << QByteArray("eda080") << Encoding::Utf8 << units({0xD800});
     QTest::newRow("utf16") << QByteArray("42306100") << Encoding::Unicode << "あa";
     QTest::newRow("utf16 bom") << QByteArray("fffe4230") << Encoding::Unicode << "あ";
+    QTest::newRow("utf16 two boms") << QByteArray("fffefffe4230") << Encoding::Unicode << "あ";
+    QTest::newRow("utf16 boms only") << QByteArray("fffefffe") << Encoding::Unicode << "";
+    QTest::newRow("utf16 bom inside kept") << QByteArray("4230fffe") << Encoding::Unicode
+                                           << units({0x3042, 0xFEFF});
     QTest::newRow("utf16 odd") << QByteArray("423061") << Encoding::Unicode << "あ" + bad;
     QTest::newRow("binary") << QByteArray("6100ff") << Encoding::Binary << "97,0,255";
     QTest::newRow("auto jis") << QByteArray("1b244224221b2842") << Encoding::Auto << "あ";
