@@ -221,15 +221,62 @@ QStringList particleSplit(StatementRecord &r, const QStringList &particles)
     return args;
 }
 
+namespace {
+
+// Whether the particle at [at], [size] characters long, is part of the name
+// of a built-in function written in [work], as で is in ＥＵＣで開け（…） and
+// に in お気に入りフォルダ. Every character of a name is a letter or a digit;
+// the name ends at its argument's "（" or where the word ends.
+bool inFunctionName(const QString &work, int at, int size)
+{
+    constexpr int kLongestName = 24;
+    const int n = int(work.size());
+    auto inWord = [](QChar c) { return c.isLetterOrNumber(); };
+    int end = at + size;
+    while (end < n && inWord(work[end]))
+        if (++end - at > kLongestName)
+            return false;
+    const KeyedTable &functions = rt().functions;
+    for (int start = at; start >= 0 && at - start <= kLongestName; --start) {
+        if (start < at && !inWord(work[start]))
+            break;
+        const Entry *e = functions.find(work.mid(start, end - start));
+        if (e && e->function)
+            return true;
+    }
+    return false;
+}
+
+// The last occurrence of the particle [p] outside brackets, one followed by
+// "、" first, that is not inside a function's name; -1 when none.
+int findParticle(const QString &work, const QString &p)
+{
+    // NOTE: a particle inside a function's name is skipped so that the name
+    // stays whole: ＥＵＣで開け（…）を表示 shows the file read as EUC-JP instead
+    // of reading it in the code page with "ＥＵＣ" taken as the style.
+    // Each search scans the whole line: a hostile line of names is looked
+    // past only so far.
+    constexpr int kNamesLookedPast = 16;
+    for (const QString &word : {p + u'、', p}) {
+        int at = findLastOutsideBrackets(work, word);
+        for (int passed = 0; at >= 0 && passed < kNamesLookedPast && inFunctionName(work, at, int(p.size()));
+             ++passed)
+            at = at > 0 ? findLastOutsideBrackets(work, word, at - 1) : -1;
+        if (at >= 0)
+            return at;
+    }
+    return -1;
+}
+
+} // namespace
+
 QStringList splitParticles(StatementRecord &r, const QStringList &particles)
 {
     QString work = r.markedText;
     for (const QString &p : particles) {
         if (p.isEmpty())
             continue;
-        int at = findLastOutsideBrackets(work, p + u'、');
-        if (at < 0)
-            at = findLastOutsideBrackets(work, p);
+        const int at = findParticle(work, p);
         if (at < 0)
             continue;
         if (at == 0) {

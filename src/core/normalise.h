@@ -13,7 +13,7 @@ StatementRecord classifyLine(const QString &line);
 
 // Marks the particles of [particles] in [r]'s MarkedText, fills Object, Target,
 // Verb and Arguments, and returns the arguments, one per particle ("に" counts
-// as "へ").
+// as "へ"). A particle inside the name of a built-in function is not one.
 QStringList particleSplit(StatementRecord &r, const QStringList &particles);
 
 
