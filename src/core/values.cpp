@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 #include <new>
 
 namespace zem {
@@ -117,9 +118,91 @@ std::optional<QString> dictionaryItemOf(const QString &name)
     return itemOf(last, name.size());
 }
 
+// A long list read item after item keeps where its rows and items end, so
+// that reading item k does not rescan the k items before it. The cache holds
+// a reference to the text: its buffer cannot change in place while cached,
+// so a value sharing that buffer is the same text. Ends are found lazily, no
+// further than the furthest item read.
+struct IndexedText {
+    QString text;
+    QString commas;                   // the text with "、" and "，" read as ","
+    std::vector<qsizetype> commaAt;   // the commas of [commas] found so far
+    bool allCommas = false;
+    std::vector<qsizetype> rowStart;  // where the rows found so far begin
+    bool allRows = false;
+};
+
+IndexedText &indexedText(const QString &value)
+{
+    static IndexedText kept[2];
+    static int next = 0;
+    for (IndexedText &k : kept)
+        if (!k.text.isNull() && k.text.constData() == value.constData() && k.text.size() == value.size())
+            return k;
+    IndexedText &k = kept[next];
+    next = (next + 1) % 2;
+    k = IndexedText();
+    k.text = value;
+    k.rowStart.push_back(0);
+    return k;
+}
+
+// Item [column] of [line] (commas only), the commas found kept in [commaAt].
+QString itemOfLine(const QString &line, std::vector<qsizetype> &commaAt, bool &allCommas, qint64 column)
+{
+    while (!allCommas && qint64(commaAt.size()) <= column) {
+        const qsizetype at = line.indexOf(u',', commaAt.empty() ? 0 : commaAt.back() + 1);
+        if (at < 0)
+            allCommas = true;
+        else
+            commaAt.push_back(at);
+    }
+    if (qint64(commaAt.size()) < column)
+        return QString(); /* fewer items */
+    const qsizetype start = column == 0 ? 0 : commaAt[size_t(column - 1)] + 1;
+    const qsizetype end = qint64(commaAt.size()) > column ? commaAt[size_t(column)] : -1;
+    return unescapeItem(line.mid(start, end < 0 ? -1 : end - start));
+}
+
 // Reads one cell of [value]; [row] and [column] count from 0, -1 = whole.
 QString cellOf(const QString &name, const QString &value, qint64 row, qint64 column)
 {
+    auto negative = [&] {
+        reportError(Err::NegativeIndex, Icon::Information, name);
+        return QString();
+    };
+    constexpr qsizetype kWorthIndexing = 512;
+    if (value.size() >= kWorthIndexing) {
+        IndexedText &k = indexedText(value);
+        if (row < 0) {
+            if (column == -1)
+                return commasOnly(value);
+            if (column < -1)
+                return negative();
+            if (k.commas.isNull())
+                k.commas = commasOnly(value);
+            return itemOfLine(k.commas, k.commaAt, k.allCommas, column);
+        }
+        while (!k.allRows && qint64(k.rowStart.size()) <= row) {
+            const qsizetype at = value.indexOf(QStringLiteral("\r\n"), k.rowStart.back());
+            if (at < 0)
+                k.allRows = true;
+            else
+                k.rowStart.push_back(at + 2);
+        }
+        if (qint64(k.rowStart.size()) <= row)
+            return QString();
+        const qsizetype start = k.rowStart[size_t(row)];
+        const qsizetype end = value.indexOf(QStringLiteral("\r\n"), start);
+        const QString line = commasOnly(value.mid(start, end < 0 ? -1 : end - start));
+        if (column == -1)
+            return line;
+        if (column < -1)
+            return negative();
+        std::vector<qsizetype> commaAt;
+        bool allCommas = false;
+        return itemOfLine(line, commaAt, allCommas, column);
+    }
     QString line;
     if (row < 0) {
         line = value;
@@ -137,19 +220,11 @@ QString cellOf(const QString &name, const QString &value, qint64 row, qint64 col
     line = commasOnly(line);
     if (column == -1)
         return line;
-    if (column < -1) {
-        reportError(Err::NegativeIndex, Icon::Information, name);
-        return QString();
-    }
-    qsizetype start = 0;
-    for (qint64 k = 0; k < column; ++k) {
-        start = line.indexOf(u',', start);
-        if (start < 0)
-            return QString();
-        ++start;
-    }
-    const qsizetype end = line.indexOf(u',', start);
-    return unescapeItem(line.mid(start, end < 0 ? -1 : end - start));
+    if (column < -1)
+        return negative();
+    std::vector<qsizetype> commaAt;
+    bool allCommas = false;
+    return itemOfLine(line, commaAt, allCommas, column);
 }
 
 qint64 indexNumber(const QString &text)
@@ -211,11 +286,9 @@ QString setCell(const QString &name, const QString &current, qint64 row, qint64 
                 ok = false;
                 return current;
             }
-            QStringList items = line.split(u',');
-            while (items.size() <= column)
-                items.append(QString());
-            items[qsizetype(column)] = v;
-            line = items.join(u',');
+            // The line holds k commas, fewer than [column]: empty items fill
+            // the gap before the new last one.
+            line += QString(qsizetype(column - k), u',') + v;
         }
     }
     if (row < 0)
