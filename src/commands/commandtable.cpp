@@ -1,11 +1,11 @@
 #include "commandtable.h"
 
-#include "handlers.h"
 #include "core/controlflow.h"
 #include "core/errors.h"
 #include "core/executor.h"
 #include "core/model.h"
 #include "core/runtime.h"
+#include "handlers.h"
 
 namespace zem {
 namespace {

@@ -140,7 +140,8 @@ bool confirmReplace(const QString &shownPath)
     Ui *ui = rt().ui;
     if (!ui)
         return true;
-    return ui->messageBox(ownQuestion(Err::AskOverwrite, shownPath), rt().title, int(Icon::Question) + ButtonsYesNo) == AnswerYes;
+    return ui->messageBox(ownQuestion(Err::AskOverwrite, shownPath), rt().title,
+                          int(Icon::Question) + ButtonsYesNo) == AnswerYes;
 }
 
 bool hasWildcard(const QString &name)
@@ -265,8 +266,8 @@ FileStatus copyFile(const QString &from, const QString &to, QString &reason)
 // Copies the file or folder [from] to [to]; false after a report. Reports
 // name the paths as the program wrote them ([fromText], [toText]) when they
 // are given, else natively (entries found inside folders).
-bool copyEntry(const QString &from, const QString &to, const Operation &op, const QString &fromText = QString(),
-               const QString &toText = QString(), int depth = 0)
+bool copyEntry(const QString &from, const QString &to, const Operation &op,
+               const QString &fromText = QString(), const QString &toText = QString(), int depth = 0)
 {
     const QString shownFrom = fromText.isEmpty() ? from : fromText;
     const QString shownTo = toText.isEmpty() ? to : toText;
@@ -334,8 +335,8 @@ bool removeEntry(const QString &native)
 
 // Moves [from] to [to]: a rename, or across file systems a copy and then the
 // removal of what was copied. Reports as copyEntry's.
-bool moveEntry(const QString &from, const QString &to, const Operation &op, const QString &fromText = QString(),
-               const QString &toText = QString())
+bool moveEntry(const QString &from, const QString &to, const Operation &op,
+               const QString &fromText = QString(), const QString &toText = QString())
 {
     const QString shownFrom = fromText.isEmpty() ? from : fromText;
     const QString shownTo = toText.isEmpty() ? to : toText;
@@ -420,7 +421,8 @@ bool deleteEntry(const QString &native, const QString &shown, const Operation &o
     } else {
         // Without the user's data folder Qt would make the trash in the
         // current folder.
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"));
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                      QStringLiteral("/Trash"));
         QFile f(native);
         ok = f.moveToTrash();
         reason = ownText(Err::CannotTrash);
@@ -478,7 +480,7 @@ void shellOperation(StatementRecord &r, const QString &verb)
 QString lineBreakOf(const QString &text)
 {
     return text.contains(u'\n') && !text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\n")
-                                                                         : QStringLiteral("\r\n");
+                                                                          : QStringLiteral("\r\n");
 }
 
 // The encoding of the file at [native], judged by its first 64 KiB so that
@@ -523,9 +525,12 @@ Format formatOf(const QString &asValue, const QString &path)
 QString inFormat(const QString &content, Format format)
 {
     switch (format) {
-    case Format::Comma: return tableToDelimited(content, Delimiter::Comma);
-    case Format::Tab: return tableToDelimited(content, Delimiter::Tab);
-    case Format::Text: break;
+    case Format::Comma:
+        return tableToDelimited(content, Delimiter::Comma);
+    case Format::Tab:
+        return tableToDelimited(content, Delimiter::Tab);
+    case Format::Text:
+        break;
     }
     return content;
 }
@@ -637,8 +642,8 @@ void deleteRegistryKey(const QString &rest, const QString &target)
         reportAs(Err::SystemKey, 16, Icon::Critical, key);
         return;
     }
-    const bool ok = !key.isEmpty() && store.keyExists(root, key) && (whole || store.subKeys(root, key).isEmpty())
-                    && store.removeKey(root, key);
+    const bool ok = !key.isEmpty() && store.keyExists(root, key) &&
+                    (whole || store.subKeys(root, key).isEmpty()) && store.removeKey(root, key);
     if (!ok)
         reportError(Err::RegistryDelete, Icon::Critical, key);
 }
@@ -674,8 +679,9 @@ void deleteAssociation(const QString &text)
     const QString typeName = type ? trimNull(type->text) : QString();
     // An empty type name would name the root itself.
     if (!typeName.isEmpty() && !typeName.contains(u'\\')) {
-        for (const QString &key : {typeName + QStringLiteral("\\shell\\open"), typeName + QStringLiteral("\\shell"),
-                                   typeName + QStringLiteral("\\DefaultIcon"), typeName})
+        for (const QString &key :
+             {typeName + QStringLiteral("\\shell\\open"), typeName + QStringLiteral("\\shell"),
+              typeName + QStringLiteral("\\DefaultIcon"), typeName})
             store.removeKey(classes, key);
     }
     store.removeKey(classes, dotted);
@@ -822,25 +828,25 @@ void backupCommand(StatementRecord &r, RunContext &, int, int)
     }
     // The files below the source, relative to it, depth first as 全ファイル一覧.
     QStringList files;
-    std::function<void(const QString &, const QString &, int)> collect = [&](const QString &native,
-                                                                             const QString &relative, int depth) {
-        const std::vector<paths::FolderEntry> entries = paths::folderEntries(native);
-        for (const paths::FolderEntry &e : entries) {
-            if (e.folder || e.name.startsWith(u'.'))
-                continue;
-            bool match = patterns.isEmpty();
-            for (const QString &p : patterns)
-                match = match || paths::matchesPattern(e.name, p);
-            if (match)
-                files << relative + e.name;
-        }
-        if (depth >= kMaxDepth)
-            return;
-        for (const paths::FolderEntry &e : entries)
-            if (e.folder && !e.link && !e.name.startsWith(u'.')
-                && !isInside(destinationNative, childOf(native, e.name)))
-                collect(childOf(native, e.name), relative + e.name + u'/', depth + 1);
-    };
+    std::function<void(const QString &, const QString &, int)> collect =
+        [&](const QString &native, const QString &relative, int depth) {
+            const std::vector<paths::FolderEntry> entries = paths::folderEntries(native);
+            for (const paths::FolderEntry &e : entries) {
+                if (e.folder || e.name.startsWith(u'.'))
+                    continue;
+                bool match = patterns.isEmpty();
+                for (const QString &p : patterns)
+                    match = match || paths::matchesPattern(e.name, p);
+                if (match)
+                    files << relative + e.name;
+            }
+            if (depth >= kMaxDepth)
+                return;
+            for (const paths::FolderEntry &e : entries)
+                if (e.folder && !e.link && !e.name.startsWith(u'.') &&
+                    !isInside(destinationNative, childOf(native, e.name)))
+                    collect(childOf(native, e.name), relative + e.name + u'/', depth + 1);
+        };
     collect(folderNative, QString(), 0);
     if (files.isEmpty() && !patterns.isEmpty() && !hasWildcard(paths::fileNamePart(source))) {
         reportError(Err::FileNotFound, Icon::Critical, source);
@@ -876,7 +882,8 @@ void saveCommand(StatementRecord &r, RunContext &, int, int)
     // A multi-line box keeps bare line feeds; its content reads with CR LF,
     // and the file gets what the program reads.
     const QString content = held.kind == ObjectHooks::SaveContent::Text
-                                ? QString(held.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                ? QString(held.text)
+                                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                       .replace(u'\n', QStringLiteral("\r\n"))
                                 : evaluate(r.object);
     Encoding encoding = Encoding::CodePage;
@@ -891,8 +898,9 @@ void saveCommand(StatementRecord &r, RunContext &, int, int)
             return;
         DialogRequest request;
         request.kind = DialogRequest::SaveFile;
-        request.filter = QStringLiteral("テキストファイル (*.txt)|*.txt|EUC形式|*.txt|JIS形式|*.txt|UTF-8形式|*.txt|"
-                                        "Unicode形式|*.txt|すべてのファイル|*.*|");
+        request.filter =
+            QStringLiteral("テキストファイル (*.txt)|*.txt|EUC形式|*.txt|JIS形式|*.txt|UTF-8形式|*.txt|"
+                           "Unicode形式|*.txt|すべてのファイル|*.*|");
         request.overwritePrompt = true;
         const DialogAnswer answer = rt().ui->commonDialog(request);
         if (!answer.ok || answer.files.isEmpty())
@@ -969,8 +977,8 @@ void makeFolder(StatementRecord &r)
         return;
     const QString path = paths::addBackslash(evaluate(r.object.mid(4)));
     const QString native = paths::toNative(path);
-    if (native.isEmpty() || (entryExists(native) && !isFolder(native)) || isKernelFileSystem(QFileInfo(native).absolutePath())
-        || !QDir().mkpath(native))
+    if (native.isEmpty() || (entryExists(native) && !isFolder(native)) ||
+        isKernelFileSystem(QFileInfo(native).absolutePath()) || !QDir().mkpath(native))
         reportError(Err::BadFolderName, Icon::Critical, path);
 }
 
@@ -1009,7 +1017,8 @@ void makeShortcut(StatementRecord &r)
     s.nativeTarget = s.target.isEmpty() ? QString() : paths::toNative(s.target);
     s.workingFolder = native.isEmpty() ? QString() : QFileInfo(native).absolutePath();
     s.name = paths::baseNamePart(link);
-    if (s.target.isEmpty() || native.isEmpty() || writeNativeFile(native, shortcutFileText(s)) != FileStatus::Ok)
+    if (s.target.isEmpty() || native.isEmpty() ||
+        writeNativeFile(native, shortcutFileText(s)) != FileStatus::Ok)
         reportError(Err::ShortcutFailed, Icon::Critical);
 }
 

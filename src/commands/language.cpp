@@ -10,11 +10,10 @@
 #include "core/normalise.h"
 #include "core/run.h"
 #include "core/runtime.h"
-#include "services/paths.h"
-#include "core/eventpump.h"
 #include "core/ui.h"
 #include "core/values.h"
 #include "services/numbers.h"
+#include "services/paths.h"
 #include "services/textfile.h"
 
 #include <QFileInfo>
@@ -186,8 +185,8 @@ void declare(StatementRecord &r, RunContext &, int, int)
         const qsizetype open = name.indexOf(u'（');
         const qsizetype close = name.lastIndexOf(u'）');
         const QString params = open >= 0 && close > open ? name.mid(open + 1, close - open - 1) : QString();
-        const QString program = QStringLiteral("終了\r\n手順は　!") + name + QStringLiteral("\r\n") + what
-                                + QStringLiteral("で、") + params + QStringLiteral("を外部呼び出し\r\n終わり");
+        const QString program = QStringLiteral("終了\r\n手順は　!") + name + QStringLiteral("\r\n") + what +
+                                QStringLiteral("で、") + params + QStringLiteral("を外部呼び出し\r\n終わり");
         const int number = appendFileRecord(normaliseProgram(program), QString(), QString());
         computeBlockStructure(rtm.file(number));
         registerProcedures(rtm.file(number), number);

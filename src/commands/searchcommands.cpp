@@ -63,8 +63,8 @@ std::optional<std::vector<double>> dateKeys(const std::vector<QStringView> &keys
     std::vector<double> out;
     out.reserve(keys.size());
     for (const QStringView k : keys) {
-        const std::optional<double> d =
-            dates::parse(std::u16string_view(reinterpret_cast<const char16_t *>(k.utf16()), size_t(k.size())), year);
+        const std::optional<double> d = dates::parse(
+            std::u16string_view(reinterpret_cast<const char16_t *>(k.utf16()), size_t(k.size())), year);
         if (!d)
             return std::nullopt;
         out.push_back(*d);
@@ -170,7 +170,8 @@ void sortCommand(StatementRecord &r, RunContext &, int, int)
         const qsizetype no = objectText.indexOf(u'の');
         if (no >= 0) {
             // Ｘの２列目: the column's number without its "列目".
-            const std::optional<int32_t> n = checkedInt32(evaluateNumber(dropRight(objectText.mid(no + 1), 2)));
+            const std::optional<int32_t> n =
+                checkedInt32(evaluateNumber(dropRight(objectText.mid(no + 1), 2)));
             if (!n)
                 return;
             column = *n;

@@ -6,13 +6,13 @@
 #include "core/model.h"
 #include "core/runtime.h"
 #include "core/ui.h"
-#include "services/keynames.h"
 #include "core/values.h"
 #include "services/brackets.h"
 #include "services/inifile.h"
-#include "services/paths.h"
+#include "services/keynames.h"
 #include "services/keys.h"
 #include "services/numbers.h"
+#include "services/paths.h"
 #include "services/registry.h"
 
 #include <QCoreApplication>
@@ -22,7 +22,8 @@ namespace zem::commands {
 namespace {
 
 // Where application settings live inside the registry store.
-const QString kAppSettingsKey = QStringLiteral("Software\\VB and VBA Program Settings\\Zemrun\\AppSettings\\");
+const QString kAppSettingsKey =
+    QStringLiteral("Software\\VB and VBA Program Settings\\Zemrun\\AppSettings\\");
 const QString kCurrentUser = QStringLiteral("HKEY_CURRENT_USER");
 
 // An item read as a number: std::nullopt, leaving the setting as it was, when

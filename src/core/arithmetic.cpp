@@ -1,8 +1,8 @@
 #include "arithmetic.h"
 
 #include "runtime.h"
-#include "values.h"
 #include "services/numbers.h"
+#include "values.h"
 
 #include <cmath>
 
@@ -14,14 +14,22 @@ constexpr int kCacheLimit = 200000;
 int opCode(QChar c)
 {
     switch (c.unicode()) {
-    case u'+': return 1;
-    case u'-': return 2;
-    case u'*': return 3;
-    case u'/': return 4;
-    case u'^': return 5;
-    case u'%': return 6;
-    case u'\\': return 7;
-    default: return 0;
+    case u'+':
+        return 1;
+    case u'-':
+        return 2;
+    case u'*':
+        return 3;
+    case u'/':
+        return 4;
+    case u'^':
+        return 5;
+    case u'%':
+        return 6;
+    case u'\\':
+        return 7;
+    default:
+        return 0;
     }
 }
 
@@ -35,16 +43,37 @@ QString toHalfWidthOperators(const QString &e)
     QString s = e;
     for (QChar &c : s) {
         switch (c.unicode()) {
-        case u'＋': c = u'+'; break;
-        case u'－': c = u'-'; break;
-        case u'＊': case u'×': c = u'*'; break;
-        case u'／': case u'÷': c = u'/'; break;
-        case u'￥': c = u'\\'; break;
-        case u'％': c = u'%'; break;
-        case u'＾': c = u'^'; break;
-        case u'（': c = u'('; break;
-        case u'）': c = u')'; break;
-        default: break;
+        case u'＋':
+            c = u'+';
+            break;
+        case u'－':
+            c = u'-';
+            break;
+        case u'＊':
+        case u'×':
+            c = u'*';
+            break;
+        case u'／':
+        case u'÷':
+            c = u'/';
+            break;
+        case u'￥':
+            c = u'\\';
+            break;
+        case u'％':
+            c = u'%';
+            break;
+        case u'＾':
+            c = u'^';
+            break;
+        case u'（':
+            c = u'(';
+            break;
+        case u'）':
+            c = u')';
+            break;
+        default:
+            break;
         }
     }
     return s;
@@ -145,15 +174,23 @@ double apply(int op, double left, double right)
 {
     double r = left;
     switch (op) {
-    case 1: r = left + right; break;
-    case 2: r = left - right; break;
-    case 3: r = left * right; break;
+    case 1:
+        r = left + right;
+        break;
+    case 2:
+        r = left - right;
+        break;
+    case 3:
+        r = left * right;
+        break;
     case 4:
         if (right == 0)
             return left;
         r = left / right;
         break;
-    case 5: r = std::pow(left, right); break;
+    case 5:
+        r = std::pow(left, right);
+        break;
     case 6:
     case 7: {
         const auto a = toInt32(left), b = toInt32(right);
@@ -163,7 +200,8 @@ double apply(int op, double left, double right)
             return double(qint64(*a) % qint64(*b));
         return double(qint64(*a) / qint64(*b));
     }
-    default: return left;
+    default:
+        return left;
     }
     return std::isfinite(r) ? r : left;
 }

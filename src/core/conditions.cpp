@@ -4,13 +4,13 @@
 
 #include "errors.h"
 #include "runtime.h"
-#include "ui.h"
-#include "values.h"
 #include "services/brackets.h"
 #include "services/numbers.h"
 #include "services/paths.h"
 #include "services/regex.h"
 #include "services/width.h"
+#include "ui.h"
+#include "values.h"
 
 #include <QFileInfo>
 
@@ -44,35 +44,41 @@ struct Word {
 
 // Tried in this order: the first word the condition ends with wins.
 constexpr Word kPredicateWords[] = {
-    {u"より上", CmpGreater},
-    {u"より大きい", CmpGreater},
-    {u"より下", CmpLess},
-    {u"より小さい", CmpLess},
-    {u"未満", CmpLess},
-    {u"以上", CmpGreaterOrEqual},
-    {u"以下", CmpLessOrEqual},
-    {u"でない", CmpNotEqual},
+    {u"より上", CmpGreater},   {u"より大きい", CmpGreater}, {u"より下", CmpLess},
+    {u"より小さい", CmpLess},  {u"未満", CmpLess},          {u"以上", CmpGreaterOrEqual},
+    {u"以下", CmpLessOrEqual}, {u"でない", CmpNotEqual},
 };
 
 // Tried in this order: the two-character signs before the one-character signs
 // they begin with.
 constexpr Word kSigns[] = {
-    {u"＞＝", CmpGreaterOrEqual}, {u"≧", CmpGreaterOrEqual}, {u"＜＝", CmpLessOrEqual},
-    {u"≦", CmpLessOrEqual},       {u"＜＞", CmpNotEqual},     {u"！＝", CmpNotEqual},
-    {u"≠", CmpNotEqual},          {u"＞", CmpGreater},        {u"＜", CmpLess},
-    {u"＝", CmpEqual},            {u">=", CmpGreaterOrEqual}, {u"<=", CmpLessOrEqual},
-    {u"<>", CmpNotEqual},         {u"!=", CmpNotEqual},       {u">", CmpGreater},
-    {u"<", CmpLess},              {u"=", CmpEqual},
+    {u"＞＝", CmpGreaterOrEqual},
+    {u"≧", CmpGreaterOrEqual},
+    {u"＜＝", CmpLessOrEqual},
+    {u"≦", CmpLessOrEqual},
+    {u"＜＞", CmpNotEqual},
+    {u"！＝", CmpNotEqual},
+    {u"≠", CmpNotEqual},
+    {u"＞", CmpGreater},
+    {u"＜", CmpLess},
+    {u"＝", CmpEqual},
+    {u">=", CmpGreaterOrEqual},
+    {u"<=", CmpLessOrEqual},
+    {u"<>", CmpNotEqual},
+    {u"!=", CmpNotEqual},
+    {u">", CmpGreater},
+    {u"<", CmpLess},
+    {u"=", CmpEqual},
 };
 
 // Searched in a copy whose full-width spaces are blanks.
 constexpr QStringView kTopicParticles[] = {u"は、", u"は ", u"が ", u"が、"};
 
 constexpr Word kKindWords[] = {
-    {u"存在する", KindExists},  {u"ファイル", KindFile},       {u"フォルダ", KindFolder},
-    {u"大文字", KindUpperCase}, {u"小文字", KindLowerCase},    {u"ひらがな", KindHiragana},
-    {u"カタカナ", KindKatakana}, {u"半角", KindHalfWidth},      {u"全角", KindFullWidth},
-    {u"数字", KindNumber},      {u"数値", KindNumber},         {u"文字", KindText},
+    {u"存在する", KindExists},     {u"ファイル", KindFile},    {u"フォルダ", KindFolder},
+    {u"大文字", KindUpperCase},    {u"小文字", KindLowerCase}, {u"ひらがな", KindHiragana},
+    {u"カタカナ", KindKatakana},   {u"半角", KindHalfWidth},   {u"全角", KindFullWidth},
+    {u"数字", KindNumber},         {u"数値", KindNumber},      {u"文字", KindText},
     {u"オブジェクト", KindObject}, {u"空", KindEmpty},
 };
 
@@ -162,20 +168,34 @@ bool matchesPattern(const QString &v, QString pattern)
 bool kindTest(const QString &v, const QString &word, int kind)
 {
     switch (kind) {
-    case KindExists: return !v.isEmpty() && fileSystemEntry(v).exists();
-    case KindFile: return !v.isEmpty() && fileSystemEntry(v).isFile();
-    case KindFolder: return isFolder(v);
-    case KindUpperCase: return hasHalfWidthCharacter(v) && v == v.toUpper() && !isNumeric(v);
-    case KindLowerCase: return hasHalfWidthCharacter(v) && v == v.toLower() && !isNumeric(v);
-    case KindHiragana: return onlyCharactersIn(v, u'ぁ', u'ん');
-    case KindKatakana: return onlyCharactersIn(v, u'ァ', u'ヶ');
-    case KindHalfWidth: return !v.isEmpty() && v == toHalfWidth(v);
-    case KindFullWidth: return !v.isEmpty() && v == toFullWidth(v);
-    case KindNumber: return isNumeric(v);
-    case KindText: return !isNumeric(v);
-    case KindObject: return namesObject(v);
-    case KindEmpty: return v.isEmpty();
-    default: return matchesPattern(v, word);
+    case KindExists:
+        return !v.isEmpty() && fileSystemEntry(v).exists();
+    case KindFile:
+        return !v.isEmpty() && fileSystemEntry(v).isFile();
+    case KindFolder:
+        return isFolder(v);
+    case KindUpperCase:
+        return hasHalfWidthCharacter(v) && v == v.toUpper() && !isNumeric(v);
+    case KindLowerCase:
+        return hasHalfWidthCharacter(v) && v == v.toLower() && !isNumeric(v);
+    case KindHiragana:
+        return onlyCharactersIn(v, u'ぁ', u'ん');
+    case KindKatakana:
+        return onlyCharactersIn(v, u'ァ', u'ヶ');
+    case KindHalfWidth:
+        return !v.isEmpty() && v == toHalfWidth(v);
+    case KindFullWidth:
+        return !v.isEmpty() && v == toFullWidth(v);
+    case KindNumber:
+        return isNumeric(v);
+    case KindText:
+        return !isNumeric(v);
+    case KindObject:
+        return namesObject(v);
+    case KindEmpty:
+        return v.isEmpty();
+    default:
+        return matchesPattern(v, word);
     }
 }
 
@@ -206,10 +226,14 @@ bool compareNumbers(const QString &v, const QString &o, int code)
     if (!x || !y)
         return true; /* nothing to compare */
     switch (code) {
-    case CmpGreater: return *x > *y;
-    case CmpLess: return *x < *y;
-    case CmpGreaterOrEqual: return *x >= *y;
-    default: return *x <= *y;
+    case CmpGreater:
+        return *x > *y;
+    case CmpLess:
+        return *x < *y;
+    case CmpGreaterOrEqual:
+        return *x >= *y;
+    default:
+        return *x <= *y;
     }
 }
 
@@ -272,12 +296,24 @@ Group findGroup(QStringView text, int from)
     int quote = 0, wide = 0, narrow = 0, open = -1;
     for (int i = from; i < int(text.size()); ++i) {
         switch (text[i].unicode()) {
-        case u'「': ++quote; break;
-        case u'」': --quote; break;
-        case u'（': ++wide; break;
-        case u'）': --wide; break;
-        case u'(': ++narrow; break;
-        case u')': --narrow; break;
+        case u'「':
+            ++quote;
+            break;
+        case u'」':
+            --quote;
+            break;
+        case u'（':
+            ++wide;
+            break;
+        case u'）':
+            --wide;
+            break;
+        case u'(':
+            ++narrow;
+            break;
+        case u')':
+            --narrow;
+            break;
         case u'［':
             if (open < 0 && quote <= 0 && wide <= 0 && narrow <= 0)
                 open = i;
@@ -286,7 +322,8 @@ Group findGroup(QStringView text, int from)
             if (open >= 0 && quote <= 0 && wide <= 0 && narrow <= 0)
                 return {open, i};
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return {};
@@ -441,13 +478,17 @@ bool compareValues(const QString &subject, const QString &object, int code)
         o = evaluate(object);
     normaliseNumbers(v, o);
     switch (code) {
-    case CmpEqual: return v == o;
-    case CmpNotEqual: return v != o;
+    case CmpEqual:
+        return v == o;
+    case CmpNotEqual:
+        return v != o;
     case CmpGreater:
     case CmpLess:
     case CmpGreaterOrEqual:
-    case CmpLessOrEqual: return compareNumbers(v, o, code);
-    default: break;
+    case CmpLessOrEqual:
+        return compareNumbers(v, o, code);
+    default:
+        break;
     }
     if (word)
         return kindTest(v, *word, code);

@@ -6,10 +6,10 @@
 #include "executor.h"
 #include "normalise.h"
 #include "runtime.h"
-#include "values.h"
 #include "services/brackets.h"
 #include "services/items.h"
 #include "services/numbers.h"
+#include "values.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -192,8 +192,8 @@ bool opensLoop(const StatementRecord &s)
 {
     // NOTE: a one-line loop with its body in quotes has no end line, so it
     // does not open a nesting level.
-    return s.verb.contains(QStringLiteral("繰り返")) && !s.verb.contains(QStringLiteral("抜け"))
-           && !s.verb.contains(QStringLiteral("終わり")) && !s.object.startsWith(u'「');
+    return s.verb.contains(QStringLiteral("繰り返")) && !s.verb.contains(QStringLiteral("抜け")) &&
+           !s.verb.contains(QStringLiteral("終わり")) && !s.object.startsWith(u'「');
 }
 
 bool closesLoop(const StatementRecord &s)
@@ -228,8 +228,11 @@ int takeBranchWord(QString &text)
     static const struct {
         const char16_t *word;
         int code;
-    } kWords[] = {{u"より上", CmpGreater}, {u"より下", CmpLess}, {u"以上", CmpGreaterOrEqual},
-                  {u"以下", CmpLessOrEqual}, {u"でない", CmpNotEqual}};
+    } kWords[] = {{u"より上", CmpGreater},
+                  {u"より下", CmpLess},
+                  {u"以上", CmpGreaterOrEqual},
+                  {u"以下", CmpLessOrEqual},
+                  {u"でない", CmpNotEqual}};
     for (const auto &w : kWords) {
         const QString word = QString::fromUtf16(w.word);
         if (text.endsWith(word)) {
@@ -278,8 +281,8 @@ void loopCommand(StatementRecord &rec, RunContext &, int, int)
         w = classifyLine(trimBlanks(w.text.mid(3)));
         plan.endless = true;
     }
-    const QStringList args = lookUpParticles(w, {QStringLiteral("回"), QStringLiteral("に"), QStringLiteral("まで"),
-                                                 QStringLiteral("から")});
+    const QStringList args = lookUpParticles(
+        w, {QStringLiteral("回"), QStringLiteral("に"), QStringLiteral("まで"), QStringLiteral("から")});
     QString object = w.object;
     QString counter = w.target;
     bool runs = true;
@@ -330,8 +333,9 @@ void loopCommand(StatementRecord &rec, RunContext &, int, int)
         plan.limit = evaluateNumber(args[2]);
     }
     if (!plan.counter.isEmpty()) {
-        const double start = !args[3].isEmpty() ? evaluateNumber(args[3])
-                                                : toNumber(getVariableWithIndex(plan.counter).value_or(QString()));
+        const double start = !args[3].isEmpty()
+                                 ? evaluateNumber(args[3])
+                                 : toNumber(getVariableWithIndex(plan.counter).value_or(QString()));
         assign(plan.counter, numberToText(start));
     }
     // Inline body.
@@ -417,8 +421,8 @@ void branchCommand(StatementRecord &rec, RunContext &, int, int)
     const QString kEnd = QStringLiteral("分岐終わり");
     int b = r.currentLine + 1;
     int nesting = 0;
-    int start = -1;        // first body line of the chosen case
-    QString oneLine;       // a case's statement on its own line
+    int start = -1;  // first body line of the chosen case
+    QString oneLine; // a case's statement on its own line
     for (; b < n; ++b) {
         const QString &text = lines[size_t(b)].text;
         if (text.contains(QStringLiteral("について分岐"))) {

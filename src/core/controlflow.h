@@ -7,10 +7,10 @@ namespace zem {
 
 // The condition statement of a "もし" line.
 void conditionStatement(StatementRecord &r, RunContext &ctx, int, int);
-void loopCommand(StatementRecord &r, RunContext &ctx, int, int);    // 繰り返
-void branchCommand(StatementRecord &r, RunContext &ctx, int, int);  // 分岐
-void jumpCommand(StatementRecord &r, RunContext &ctx, int, int);    // 飛
-void exitCommand(StatementRecord &r, RunContext &ctx, int, int);    // 抜
+void loopCommand(StatementRecord &r, RunContext &ctx, int, int);   // 繰り返
+void branchCommand(StatementRecord &r, RunContext &ctx, int, int); // 分岐
+void jumpCommand(StatementRecord &r, RunContext &ctx, int, int);   // 飛
+void exitCommand(StatementRecord &r, RunContext &ctx, int, int);   // 抜
 
 // The result of the last evaluated "もし" condition.
 bool lastConditionResult();

@@ -58,8 +58,8 @@ int showReport(const QString &message, Icon icon, bool withCancel)
 
 } // namespace
 
-int reportMessage(const QString &templ, int number, Icon icon, const QString &argument,
-                  const QString &extra, int line)
+int reportMessage(const QString &templ, int number, Icon icon, const QString &argument, const QString &extra,
+                  int line)
 {
     Runtime &r = rt();
     if (r.runStatus == StatusCancelled)
@@ -84,8 +84,8 @@ int reportMessage(const QString &templ, int number, Icon icon, const QString &ar
             location = QString::number(line);
         }
         r.error.line = line;
-        message += QStringLiteral("\r\n［") + location + QStringLiteral("行目 エラー番号")
-                   + QString::number(number) + u'］';
+        message += QStringLiteral("\r\n［") + location + QStringLiteral("行目 エラー番号") +
+                   QString::number(number) + u'］';
     }
     if (r.runStatus == StatusRunning && r.stopping())
         return 0;

@@ -122,8 +122,8 @@ enum class Err : int {
 // Reports message [number] of the table with [argument]; [extra] is the error
 // word shown to an editor; [line] -1 means the current line. Acts by the
 // error mode and returns the answer (0 when nothing was asked).
-int reportError(Err number, Icon icon, const QString &argument = QString(),
-                const QString &extra = QString(), int line = -1);
+int reportError(Err number, Icon icon, const QString &argument = QString(), const QString &extra = QString(),
+                int line = -1);
 // Reports our own text [text] under [shownAs], the number the program sees
 // (エラー番号): texts that were written where they are reported.
 int reportAs(Err text, int shownAs, Icon icon, const QString &argument = QString(),

@@ -3,9 +3,9 @@
 #include "errors.h"
 #include "normalise.h"
 #include "runtime.h"
+#include "services/brackets.h"
 #include "ui.h"
 #include "values.h"
-#include "services/brackets.h"
 
 #include <sys/resource.h>
 

@@ -26,7 +26,8 @@ bool removeBlockComments(QString &text)
         const qsizetype q = text.indexOf(QStringLiteral("*/"), p + 2);
         if (q < 0) {
             const int line = int(QStringView(text).left(p).count(kCrLf)) + 1;
-            reportAs(Err::CommentNotClosed, int(Err::BadName), Icon::Warning, QStringLiteral("/*"), QString(), line);
+            reportAs(Err::CommentNotClosed, int(Err::BadName), Icon::Warning, QStringLiteral("/*"), QString(),
+                     line);
             return false;
         }
         out += QStringView(text).mid(pos, p - pos);
@@ -171,8 +172,8 @@ void classifyCommand(StatementRecord &r, const QString &line)
     const QStringList parts = r.markedText.split(kMark);
     const int found = int(parts.size() / 2);
     if (found > 0) {
-        if (found == 1 && !r.target.isEmpty()
-            && (line.contains(QStringLiteral("へ　")) || line.contains(QStringLiteral("へ ")))) {
+        if (found == 1 && !r.target.isEmpty() &&
+            (line.contains(QStringLiteral("へ　")) || line.contains(QStringLiteral("へ ")))) {
             r.verb = parts[0] + u'へ';
             r.object = trimBlanks(parts[2]);
             return;
@@ -192,8 +193,8 @@ QStringList particleSplit(StatementRecord &r, const QStringList &particles)
 {
     if (r.particleMemo) {
         for (const ParticleMemo &m : *r.particleMemo) {
-            if (m.inMarked == r.markedText && m.particles == particles && m.inObject == r.object
-                && m.inTarget == r.target) {
+            if (m.inMarked == r.markedText && m.particles == particles && m.inObject == r.object &&
+                m.inTarget == r.target) {
                 r.markedText = m.outMarked;
                 r.object = m.object;
                 r.target = m.target;
@@ -348,8 +349,8 @@ StatementRecord classifyLine(const QString &line)
     }
     int assignAt = -1, valueAt = -1;
     const int topic = findOutsideBrackets(line, u"は");
-    if (topic >= 0 && topic + 1 < line.size()
-        && (line[topic + 1] == u'、' || line[topic + 1] == u' ' || line[topic + 1] == u'　')) {
+    if (topic >= 0 && topic + 1 < line.size() &&
+        (line[topic + 1] == u'、' || line[topic + 1] == u' ' || line[topic + 1] == u'　')) {
         assignAt = topic;
         valueAt = topic + 2;
     } else {

@@ -16,5 +16,4 @@ StatementRecord classifyLine(const QString &line);
 // as "へ"). A particle inside the name of a built-in function is not one.
 QStringList particleSplit(StatementRecord &r, const QStringList &particles);
 
-
 } // namespace zem

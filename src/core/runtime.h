@@ -30,7 +30,7 @@ struct ErrorRecord {
 struct EventRecord {
     int button = 0; // 1 left, 2 right, 4 middle
     int keyCode = 0;
-    int shift = 0;  // 1 shift, 2 ctrl, 4 alt
+    int shift = 0; // 1 shift, 2 ctrl, 4 alt
     QString keyText;
     int mouseX = 0;
     int mouseY = 0;
@@ -64,9 +64,9 @@ struct Runtime {
     bool leaveFlag = false;
     bool loopExit = false;
     bool blockExit = false;
-    QString sore; // それ
-    quint64 thisObject = 0;  // これ: the object whose event procedure runs
-    quint64 keptThis = 0;    // これ before the last ついて
+    QString sore;           // それ
+    quint64 thisObject = 0; // これ: the object whose event procedure runs
+    quint64 keptThis = 0;   // これ before the last ついて
     StatementRecord currentStatement;
     int callDepth = 0;
     // Statements left before the run stops (-1: no limit); fuzzing sets it.
@@ -87,8 +87,8 @@ struct Runtime {
     // Set by a host that wants 起動中 to answer "1".
     bool runningFlag = false;
     bool consoleMode = false;
-    bool allowPower = false;     // run-time option: power commands act
-    bool downloadAbort = false;  // 中止 ダウンロード
+    bool allowPower = false;    // run-time option: power commands act
+    bool downloadAbort = false; // 中止 ダウンロード
 
     // Run-time settings (setting items).
     QString progressProcedure;

@@ -6,7 +6,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -24,18 +23,32 @@ enum Buttons : int {
     ButtonsYesNo = 4,
     ButtonsRetryCancel = 5,
 };
-enum Answer : int { AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5, AnswerYes = 6, AnswerNo = 7 };
+enum Answer : int {
+    AnswerOk = 1,
+    AnswerCancel = 2,
+    AnswerAbort = 3,
+    AnswerRetry = 4,
+    AnswerIgnore = 5,
+    AnswerYes = 6,
+    AnswerNo = 7
+};
 
 // The answers of the buttons of [style], in the order they stand.
 inline std::vector<int> buttonAnswers(int style)
 {
     switch (style & 0xF) {
-    case ButtonsOkCancel: return {AnswerOk, AnswerCancel};
-    case ButtonsAbortRetryIgnore: return {AnswerAbort, AnswerRetry, AnswerIgnore};
-    case ButtonsYesNoCancel: return {AnswerYes, AnswerNo, AnswerCancel};
-    case ButtonsYesNo: return {AnswerYes, AnswerNo};
-    case ButtonsRetryCancel: return {AnswerRetry, AnswerCancel};
-    default: return {AnswerOk};
+    case ButtonsOkCancel:
+        return {AnswerOk, AnswerCancel};
+    case ButtonsAbortRetryIgnore:
+        return {AnswerAbort, AnswerRetry, AnswerIgnore};
+    case ButtonsYesNoCancel:
+        return {AnswerYes, AnswerNo, AnswerCancel};
+    case ButtonsYesNo:
+        return {AnswerYes, AnswerNo};
+    case ButtonsRetryCancel:
+        return {AnswerRetry, AnswerCancel};
+    default:
+        return {AnswerOk};
     }
 }
 
@@ -71,7 +84,8 @@ public:
     virtual int messageBox(const QString &text, const QString &title, int style) = 0;
     // An error report (whole message, location included).
     virtual int errorBox(const QString &text, const QString &title, int style) = 0;
-    virtual std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &initial) = 0;
+    virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                            const QString &initial) = 0;
     virtual std::optional<QString> openFileName(const QString &title, const QString &filter) = 0;
     // The common dialogs; the default answers as a cancel would.
     virtual DialogAnswer commonDialog(const DialogRequest &request)
@@ -87,14 +101,27 @@ public:
     virtual ~ItemHooks() = default;
     // 追加: adds [what] (raw text) to the object [destination] names, or
     // the notification-area icon for a window.
-    virtual void addItem(const QString &destination, const QString &what, const QString &with, const QString &as)
+    virtual void addItem(const QString &destination, const QString &what, const QString &with,
+                         const QString &as)
     {
-        (void)destination; (void)what; (void)with; (void)as;
+        (void)destination;
+        (void)what;
+        (void)with;
+        (void)as;
     }
     // 挿入 into an object: false when [reference] names none.
-    virtual bool insertText(const QString &reference, const QString &text) { (void)reference; (void)text; return false; }
+    virtual bool insertText(const QString &reference, const QString &text)
+    {
+        (void)reference;
+        (void)text;
+        return false;
+    }
     // クリア of an object (text, items, picture): false when there is none.
-    virtual bool clearObject(const QString &reference) { (void)reference; return false; }
+    virtual bool clearObject(const QString &reference)
+    {
+        (void)reference;
+        return false;
+    }
     // クリア オブジェクト: every control of the current window goes.
     virtual void clearControls() {}
 };
@@ -106,7 +133,12 @@ public:
     enum class Edit { Paste, Cut, Copy, SelectAll, Clear }; // Clear: the selection goes
     // Edit operations on a text box or combo; false when [reference] names
     // no object (error 106 is reported here for other objects).
-    virtual bool editObject(const QString &reference, Edit edit) { (void)reference; (void)edit; return false; }
+    virtual bool editObject(const QString &reference, Edit edit)
+    {
+        (void)reference;
+        (void)edit;
+        return false;
+    }
     // 保存 of an object: a text box gives its text; a window, picture box or
     // image its picture, a browser its page (kinds the file commands cannot
     // save yet); None when [reference] names no object.
@@ -114,14 +146,26 @@ public:
         enum Kind { None, Text, Picture, Page, Other } kind = None;
         QString text;
     };
-    virtual SaveContent contentToSave(const QString &reference) { (void)reference; return {}; }
+    virtual SaveContent contentToSave(const QString &reference)
+    {
+        (void)reference;
+        return {};
+    }
     // Puts [text] on the clipboard.
     virtual void setClipboardText(const QString &text) { (void)text; }
     virtual QString clipboardText() { return QString(); }
     // Undoes the last edit of a text box, or takes a browser one page back;
     // false when [object] is neither.
-    virtual bool undoEdit(quint64 object) { (void)object; return false; }
-    virtual bool browserBack(quint64 object) { (void)object; return false; }
+    virtual bool undoEdit(quint64 object)
+    {
+        (void)object;
+        return false;
+    }
+    virtual bool browserBack(quint64 object)
+    {
+        (void)object;
+        return false;
+    }
 };
 
 // The desktop as programs see it: keys sent to this run time's windows, keys
@@ -133,17 +177,27 @@ public:
     // for the active one); false when no such window exists.
     virtual bool sendKeys(const QString &keys, const QString &application, bool typed)
     {
-        (void)keys; (void)application; (void)typed;
+        (void)keys;
+        (void)application;
+        (void)typed;
         return false;
     }
-    virtual bool activateWindowTitled(const QString &title) { (void)title; return false; }
+    virtual bool activateWindowTitled(const QString &title)
+    {
+        (void)title;
+        return false;
+    }
     // The desktop as the information functions see it; empty or 0 where
     // there is none (the language core alone).
     virtual QSize screenSize() { return QSize(); }
     virtual QPoint cursorPosition() { return QPoint(); }
     // Is virtual key [code] down now (16 shift, 17 control, 18 alt)? Only
     // keys that reached this run time's windows count.
-    virtual bool keyDown(int code) { (void)code; return false; }
+    virtual bool keyDown(int code)
+    {
+        (void)code;
+        return false;
+    }
     // The pointer number the setting item マウスカーソル last set.
     virtual int applicationCursor() { return 0; }
     virtual QStringList fontFamilies() { return {}; }
@@ -171,7 +225,11 @@ public:
     // 作 (shown) and 使 (hidden): the object made, or 0.
     virtual quint64 makeObject(const QString &target, const QString &alias, bool show);
     // 使: makes the object unless [reference] already names one.
-    virtual void useObject(const QString &reference, const QString &alias) { (void)reference; (void)alias; }
+    virtual void useObject(const QString &reference, const QString &alias)
+    {
+        (void)reference;
+        (void)alias;
+    }
     // 隠: hides the object; nothing when there is none.
     virtual void hideObject(const QString &reference) { (void)reference; }
     // 閉じる: closes the window (the active one when [reference] is empty).
@@ -180,7 +238,11 @@ public:
     virtual void refuseClose() {}
     // 消 of an object or of an item of one ("リスト１の2"); false when
     // [reference] names no object (it is then a variable).
-    virtual bool removeObject(const QString &reference) { (void)reference; return false; }
+    virtual bool removeObject(const QString &reference)
+    {
+        (void)reference;
+        return false;
+    }
     // The setting item 場所: new controls go into the object [reference].
     virtual void setContainer(const QString &reference) { (void)reference; }
     // The name of the object new controls go into.
@@ -188,26 +250,51 @@ public:
     // The setting item マウスカーソル: the pointer over every window.
     virtual void setApplicationCursor(const QString &value) { (void)value; }
     virtual void focusObject(const QString &reference) { (void)reference; }
-    virtual void stackObject(const QString &reference, bool front) { (void)reference; (void)front; }
-    virtual void keepWindowInFront(const QString &reference, bool on) { (void)reference; (void)on; }
+    virtual void stackObject(const QString &reference, bool front)
+    {
+        (void)reference;
+        (void)front;
+    }
+    virtual void keepWindowInFront(const QString &reference, bool on)
+    {
+        (void)reference;
+        (void)on;
+    }
     virtual void startWindowMove(const QString &reference) { (void)reference; }
     // 編集: starts editing a label of a list or tree view.
     virtual void editLabel(const QString &reference) { (void)reference; }
     // 選択: shows the common dialog of [word]; false when it names none.
-    virtual bool chooseDialog(const QString &word) { (void)word; return false; }
+    virtual bool chooseDialog(const QString &word)
+    {
+        (void)word;
+        return false;
+    }
     // Quietly: does [reference] name an object?
-    virtual bool isObject(const QString &reference) { (void)reference; return false; }
+    virtual bool isObject(const QString &reference)
+    {
+        (void)reference;
+        return false;
+    }
     // Quietly: does [reference] (object, "の", property) name a property?
-    virtual bool isProperty(const QString &reference) { (void)reference; return false; }
+    virtual bool isProperty(const QString &reference)
+    {
+        (void)reference;
+        return false;
+    }
     virtual bool setProperty(const QString &reference, const QString &rawValue)
     {
-        (void)reference; (void)rawValue;
+        (void)reference;
+        (void)rawValue;
         return false;
     }
     // 表示 of an object or a window kind word; false when [subject] is neither.
-    virtual bool show(const QString &subject, const QString &title, const QString &style, const QString &target)
+    virtual bool show(const QString &subject, const QString &title, const QString &style,
+                      const QString &target)
     {
-        (void)subject; (void)title; (void)style; (void)target;
+        (void)subject;
+        (void)title;
+        (void)style;
+        (void)target;
         return false;
     }
     // The object named by [reference] ("の" chains and special words
@@ -226,7 +313,8 @@ public:
     // Reads [name] (with [argument]) as a property; nullopt when it is none.
     virtual std::optional<QString> readProperty(const QString &name, const QString &argument)
     {
-        (void)name; (void)argument;
+        (void)name;
+        (void)argument;
         return std::nullopt;
     }
 };

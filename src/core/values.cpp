@@ -6,18 +6,18 @@
 #include "executor.h"
 #include "resources/resourcetables.h"
 #include "runtime.h"
-#include "ui.h"
 #include "services/brackets.h"
 #include "services/dictionary.h"
 #include "services/items.h"
 #include "services/keys.h"
 #include "services/numbers.h"
+#include "ui.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <unordered_map>
 #include <vector>
-#include <new>
 
 namespace zem {
 namespace {
@@ -92,7 +92,8 @@ std::optional<QString> dictionaryItemOf(const QString &name)
     if (name.size() > 4096)
         return std::nullopt;
     std::vector<int> cuts;
-    for (int at = findLastOutsideBrackets(name, u"の"); at > 0; at = findLastOutsideBrackets(name, u"の", at - 1))
+    for (int at = findLastOutsideBrackets(name, u"の"); at > 0;
+         at = findLastOutsideBrackets(name, u"の", at - 1))
         cuts.push_back(at);
     std::reverse(cuts.begin(), cuts.end());
     std::vector<std::optional<QString>> prefix(cuts.size());
@@ -125,10 +126,10 @@ std::optional<QString> dictionaryItemOf(const QString &name)
 // further than the furthest item read.
 struct IndexedText {
     QString text;
-    QString commas;                   // the text with "、" and "，" read as ","
-    std::vector<qsizetype> commaAt;   // the commas of [commas] found so far
+    QString commas;                 // the text with "、" and "，" read as ","
+    std::vector<qsizetype> commaAt; // the commas of [commas] found so far
     bool allCommas = false;
-    std::vector<qsizetype> rowStart;  // where the rows found so far begin
+    std::vector<qsizetype> rowStart; // where the rows found so far begin
     bool allRows = false;
 };
 
@@ -427,13 +428,13 @@ namespace {
 struct ValuePlan {
     enum Form : quint8 { Number, Empty, Quoted, List, Inner, Concat, Arithmetic, Name, TooDeep };
     Form form = Empty;
-    bool insertions = false; // Quoted: has ［］ insertions
+    bool insertions = false;   // Quoted: has ［］ insertions
     bool argumentForm = false; // Name: written NAME（ARGUMENT）
-    QString first;  // Quoted: the text (with quotes) or its literal; List/Inner: the inside;
-                    // Name: the name
-    QString second; // Name: the argument
+    QString first;             // Quoted: the text (with quotes) or its literal; List/Inner: the inside;
+                               // Name: the name
+    QString second;            // Name: the argument
     QString trimmed;
-    QString folded; // Name without argument: the variable key
+    QString folded;    // Name without argument: the variable key
     QStringList parts; // Concat: every part between top-level "＆"
     std::shared_ptr<Postfix> postfix;
 };
@@ -646,10 +647,9 @@ bool appendInPlace(const QString &target, const ValuePlan &p)
     if (!left || !right || left->form != ValuePlan::Name || left->argumentForm || left->trimmed != target)
         return false;
     // Only a right side without side effects: it must not change the target.
-    const bool plainRight = right->form == ValuePlan::Number
-                            || (right->form == ValuePlan::Quoted && !right->insertions)
-                            || (right->form == ValuePlan::Name && !right->argumentForm
-                                && findVariableFolded(right->folded));
+    const bool plainRight =
+        right->form == ValuePlan::Number || (right->form == ValuePlan::Quoted && !right->insertions) ||
+        (right->form == ValuePlan::Name && !right->argumentForm && findVariableFolded(right->folded));
     if (!plainRight || target.contains(u'の') || target.contains(u'（') || target.contains(u'('))
         return false;
     Entry *e = findVariableFolded(left->folded);
@@ -750,8 +750,8 @@ void assign(const QString &target, const QString &value)
         while (at > 0) {
             const QString left = target.left(at);
             const QString after = target.mid(at + 1);
-            const bool quotedKey = after.size() >= 2
-                                   && isInsideBrackets(after, 1, QStringView(u"「［"), QStringView(u"」］"));
+            const bool quotedKey =
+                after.size() >= 2 && isInsideBrackets(after, 1, QStringView(u"「［"), QStringView(u"」］"));
             if (quotedKey || findVariable(left)) {
                 const QString base = getVariable(left).value_or(QString());
                 auto written = dictionaryWrite(base, evaluate(after), value);

@@ -68,8 +68,8 @@ QString part(const QString &args, int dates::Parts::*field)
 QString singleToText(float value)
 {
     std::array<char, 32> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::scientific, 6);
+    const auto written =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, 6);
     double rounded = 0;
     std::from_chars(buffer.data(), written.ptr, rounded);
     return numberToText(rounded);
@@ -131,8 +131,9 @@ QString secondsSinceMidnight(const QString &, const Entry &)
 
 QString datePart(const QString &args, const Entry &entry)
 {
-    static int dates::Parts::*const kFields[] = {&dates::Parts::year, &dates::Parts::month, &dates::Parts::day,
-                                                 &dates::Parts::hour, &dates::Parts::minute, &dates::Parts::second};
+    static int dates::Parts::*const kFields[] = {&dates::Parts::year,   &dates::Parts::month,
+                                                 &dates::Parts::day,    &dates::Parts::hour,
+                                                 &dates::Parts::minute, &dates::Parts::second};
     return part(args, kFields[entry.num]);
 }
 

@@ -123,22 +123,23 @@ void collectFiles(const QString &native, const QString &relative, const QStringL
                          depth + 1, out, seen);
 }
 
-void collectFolders(const QString &native, const QString &relative, const QStringList &patterns, bool fullPaths,
-                    int depth, QStringList &out, qint64 &seen)
+void collectFolders(const QString &native, const QString &relative, const QStringList &patterns,
+                    bool fullPaths, int depth, QStringList &out, qint64 &seen)
 {
     const std::vector<paths::FolderEntry> entries = paths::folderEntries(native);
     seen += qint64(entries.size());
     for (const paths::FolderEntry &e : entries)
         if (e.folder && listed(e))
             addMatching(out, e.name,
-                        fullPaths ? paths::withTrailingSlash(joinedNative(native, e.name)) : relative + e.name + u'\\',
+                        fullPaths ? paths::withTrailingSlash(joinedNative(native, e.name))
+                                  : relative + e.name + u'\\',
                         patterns);
     if (depth >= kMaxDepth || seen > kMaxEntries || rt().stopping())
         return;
     for (const paths::FolderEntry &e : entries)
         if (e.folder && !e.link && listed(e))
-            collectFolders(joinedNative(native, e.name), relative + e.name + u'\\', patterns, fullPaths, depth + 1,
-                           out, seen);
+            collectFolders(joinedNative(native, e.name), relative + e.name + u'\\', patterns, fullPaths,
+                           depth + 1, out, seen);
 }
 
 QStringList listingArguments(const QString &args)
@@ -259,13 +260,13 @@ QString fileModified(const QString &args, const Entry &)
     const QString path = evaluate(args);
     const QFileInfo info(paths::toNative(path));
     if (!info.exists()) {
-        reportFileError(QFileInfo(info.absolutePath()).isDir() ? FileStatus::Missing : FileStatus::BadPath, path,
-                        QString());
+        reportFileError(QFileInfo(info.absolutePath()).isDir() ? FileStatus::Missing : FileStatus::BadPath,
+                        path, QString());
         return QString();
     }
     const QDateTime t = info.lastModified();
-    const auto serial = dates::fromDateAndTime(t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
-                                               t.time().minute(), t.time().second());
+    const auto serial = dates::fromDateAndTime(t.date().year(), t.date().month(), t.date().day(),
+                                               t.time().hour(), t.time().minute(), t.time().second());
     return serial ? fromU16(dates::toText(*serial)) : QString();
 }
 
@@ -349,7 +350,10 @@ QString folderList(const QString &args, const Entry &)
     QStringList out;
     for (const paths::FolderEntry &e : paths::folderEntries(l.native))
         if (e.folder && listed(e))
-            addMatching(out, e.name, full ? joinedNative(l.native, e.name) : bare ? e.name : e.name + u'\\',
+            addMatching(out, e.name,
+                        full   ? joinedNative(l.native, e.name)
+                        : bare ? e.name
+                               : e.name + u'\\',
                         l.patterns);
     return arrayToList(out);
 }
@@ -415,9 +419,9 @@ QString startupFolder(const QString &, const Entry &)
 
 QString programFilesFolder(const QString &, const Entry &)
 {
-    const auto value = RegistryStore::user().read(QStringLiteral("HKEY_LOCAL_MACHINE"),
-                                                  QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion"),
-                                                  QStringLiteral("ProgramFilesDir"));
+    const auto value = RegistryStore::user().read(
+        QStringLiteral("HKEY_LOCAL_MACHINE"), QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion"),
+        QStringLiteral("ProgramFilesDir"));
     const QString folder = value ? trimNull(value->text) : QString();
     return folder.isEmpty() ? QString() : paths::addBackslash(folder);
 }

@@ -61,9 +61,12 @@ Match matchOption(const QString &word)
 bool matches(const QString &item, const QString &find, Match how)
 {
     switch (how) {
-    case Match::Exact: return item == find;
-    case Match::IgnoreCase: return item.contains(find, Qt::CaseInsensitive);
-    case Match::Contains: break;
+    case Match::Exact:
+        return item == find;
+    case Match::IgnoreCase:
+        return item.contains(find, Qt::CaseInsensitive);
+    case Match::Contains:
+        break;
     }
     return item.contains(find);
 }
@@ -519,8 +522,7 @@ QString exchangeItems(const QString &args, const Entry &)
 namespace {
 
 // The items of the column, or nullopt after a negative column was reported.
-template <typename Column>
-std::optional<QStringList> statisticItems(const QString &args, Column column = 0)
+template <typename Column> std::optional<QStringList> statisticItems(const QString &args, Column column = 0)
 {
     QString table;
     bindArguments(args, Binding::Evaluated, {table, column});

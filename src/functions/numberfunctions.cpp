@@ -159,9 +159,12 @@ QString trigonometric(const QString &args, const Entry &entry)
 {
     const double radians = evaluateNumber(args) * kRadiansPerDegree;
     switch (Trigonometric(entry.num)) {
-    case Sine: return numberResult(std::sin(radians));
-    case Cosine: return numberResult(std::cos(radians));
-    case Tangent: return numberResult(std::tan(radians));
+    case Sine:
+        return numberResult(std::sin(radians));
+    case Cosine:
+        return numberResult(std::cos(radians));
+    case Tangent:
+        return numberResult(std::tan(radians));
     }
     return QString();
 }
@@ -227,11 +230,16 @@ QString bitOperation(const QString &args, const Entry &entry)
     int32_t a = 0, b = 0;
     bindArguments(args, Binding::Evaluated, {a, b});
     switch (BitOperation(entry.num)) {
-    case BitOr: return QString::number(a | b);
-    case BitAnd: return QString::number(a & b);
-    case BitXor: return QString::number(a ^ b);
-    case BitEquivalence: return QString::number(~(a ^ b));
-    case BitImplication: return QString::number(~a | b);
+    case BitOr:
+        return QString::number(a | b);
+    case BitAnd:
+        return QString::number(a & b);
+    case BitXor:
+        return QString::number(a ^ b);
+    case BitEquivalence:
+        return QString::number(~(a ^ b));
+    case BitImplication:
+        return QString::number(~a | b);
     }
     return QString();
 }

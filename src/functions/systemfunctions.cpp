@@ -11,8 +11,8 @@
 #include "core/values.h"
 #include "services/brackets.h"
 #include "services/inifile.h"
-#include "services/paths.h"
 #include "services/items.h"
+#include "services/paths.h"
 #include "services/registry.h"
 #include "services/textroutines.h"
 
@@ -38,7 +38,8 @@ const QString kCurrentUser = QStringLiteral("HKEY_CURRENT_USER");
 QString applicationSetting(const QString &application, const QString &section, const QString &key,
                            const QString &fallback = QString())
 {
-    const QString path = QStringLiteral("Software\\VB and VBA Program Settings\\") + application + u'\\' + section;
+    const QString path =
+        QStringLiteral("Software\\VB and VBA Program Settings\\") + application + u'\\' + section;
     const auto value = RegistryStore::user().read(kCurrentUser, path, key);
     return value ? value->text : fallback;
 }
@@ -162,7 +163,8 @@ QString runtimeFileDate(const QString &, const Entry &)
 
 QString runtimeFolder(const QString &, const Entry &)
 {
-    const QString folder = applicationSetting(QStringLiteral("Kanvo"), QStringLiteral("Path"), QStringLiteral("MainFolder"));
+    const QString folder =
+        applicationSetting(QStringLiteral("Kanvo"), QStringLiteral("Path"), QStringLiteral("MainFolder"));
     if (!folder.isEmpty())
         return folder;
     return QCoreApplication::applicationDirPath() + u'/';
@@ -171,11 +173,16 @@ QString runtimeFolder(const QString &, const Entry &)
 QString startModeName(const QString &, const Entry &)
 {
     switch (rt().startMode) {
-    case StartComponent: return QStringLiteral("ZemA");
-    case StartEditor: return QStringLiteral("エディタ");
-    case StartFile: return QStringLiteral("Zemファイル");
-    case StartPackaged: return QStringLiteral("実行ファイル");
-    default: return QString();
+    case StartComponent:
+        return QStringLiteral("ZemA");
+    case StartEditor:
+        return QStringLiteral("エディタ");
+    case StartFile:
+        return QStringLiteral("Zemファイル");
+    case StartPackaged:
+        return QStringLiteral("実行ファイル");
+    default:
+        return QString();
     }
 }
 
@@ -230,7 +237,8 @@ QString settingValue(const QString &args, const Entry &)
             return fallback;
         return iniRead(paths::toNative(file), parts.value(1), parts.value(2)).value_or(fallback);
     }
-    return applicationSetting(QStringLiteral("Zemrun"), QStringLiteral("AppSettings\\") + parts[0], parts[1], fallback);
+    return applicationSetting(QStringLiteral("Zemrun"), QStringLiteral("AppSettings\\") + parts[0], parts[1],
+                              fallback);
 }
 
 QString settingsFile(const QString &, const Entry &)

@@ -45,7 +45,7 @@ int32_t hlsToRgb(int hue, int luminance, int saturation)
         return rgbColor(grey, grey, grey);
     }
     const int64_t magic2 = l <= kHlsMax / 2 ? (l * (kHlsMax + s) + kHlsMax / 2) / kHlsMax
-                                        : l + s - (l * s + kHlsMax / 2) / kHlsMax;
+                                            : l + s - (l * s + kHlsMax / 2) / kHlsMax;
     const int64_t magic1 = 2 * l - magic2;
     auto component = [&](int64_t at) {
         return int((hueToComponent(magic1, magic2, at) * kRgbMax + kHlsMax / 2) / kHlsMax);

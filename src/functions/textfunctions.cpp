@@ -451,7 +451,8 @@ QString patternExtract(const QString &args, const Entry &)
     const QList<RegexMatch> matches =
         regexExecute(text, pattern, regexOptions(optionWord(pieces.value(3)), firstOnlyWord), failure);
     if (failure != kRegexOk) {
-        reportError(Err::BadPattern, Icon::Warning, QString::number(failure) + u':' + regexFailureText(failure));
+        reportError(Err::BadPattern, Icon::Warning,
+                    QString::number(failure) + u':' + regexFailureText(failure));
         return QString();
     }
     if (matches.isEmpty())

@@ -45,8 +45,7 @@ bool asksCentre(const PropertyTarget &t)
 }
 
 // Font settings: a copy of the widget's font changed and put back.
-template <typename Change>
-void changeFont(QWidget *w, Change change)
+template <typename Change> void changeFont(QWidget *w, Change change)
 {
     QFont f = w->font();
     change(f);
@@ -58,7 +57,10 @@ void changeFont(QWidget *w, Change change)
 // 太字, 斜体, 下線 and 取り消し線 share one getter and setter through the name.
 bool fontFlag(const QFont &f, const QString &name)
 {
-    return name == u"太字" ? f.bold() : name == u"斜体" ? f.italic() : name == u"下線" ? f.underline() : f.strikeOut();
+    return name == u"太字"   ? f.bold()
+           : name == u"斜体" ? f.italic()
+           : name == u"下線" ? f.underline()
+                             : f.strikeOut();
 }
 
 void setFontFlag(QFont &f, const QString &name, bool on)
@@ -127,11 +129,20 @@ void dockSet(PropertyTarget &t)
         return;
     const QRect r = parent->rect();
     switch (t.object.dock) {
-    case 1: w->setGeometry(0, 0, r.width(), w->height()); break;
-    case 2: w->setGeometry(0, r.height() - w->height(), r.width(), w->height()); break;
-    case 3: w->setGeometry(0, 0, w->width(), r.height()); break;
-    case 4: w->setGeometry(r.width() - w->width(), 0, w->width(), r.height()); break;
-    default: break;
+    case 1:
+        w->setGeometry(0, 0, r.width(), w->height());
+        break;
+    case 2:
+        w->setGeometry(0, r.height() - w->height(), r.width(), w->height());
+        break;
+    case 3:
+        w->setGeometry(0, 0, w->width(), r.height());
+        break;
+    case 4:
+        w->setGeometry(r.width() - w->width(), 0, w->width(), r.height());
+        break;
+    default:
+        break;
     }
 }
 
@@ -142,7 +153,8 @@ void containerSet(PropertyTarget &t)
     ObjectRecord *container = registry().record(registry().findObject(t.raw(), false));
     if (!container || !container->widget() || t.object.type == Type::Window)
         return;
-    QWidget *into = container->type == Type::Window ? static_cast<ZemWindow *>(container->widget())->client() : container->widget();
+    QWidget *into = container->type == Type::Window ? static_cast<ZemWindow *>(container->widget())->client()
+                                                    : container->widget();
     if (into == w || into->isAncestorOf(w) || w->isAncestorOf(into))
         return;
     const bool visible = !w->isHidden();
@@ -159,7 +171,8 @@ void pictureSet(PropertyTarget &t)
     else if (auto *label = qobject_cast<QLabel *>(w))
         label->setPixmap(picture);
     else if (auto *box = qobject_cast<PictureWidget *>(w))
-        box->setPicture(picture, t.object.settings.value(QStringLiteral("自動調整"), QStringLiteral("1")).toInt() != 0);
+        box->setPicture(
+            picture, t.object.settings.value(QStringLiteral("自動調整"), QStringLiteral("1")).toInt() != 0);
     t.object.pictureFile = t.value();
 }
 
@@ -186,7 +199,8 @@ QString objectCount(PropertyTarget &t)
     int count = 0;
     const QList<QWidget *> children = registry().currentWindow()->client()->findChildren<QWidget *>();
     for (QWidget *child : children)
-        if (ObjectRecord *rec = registry().recordOf(child); rec && rec->type == t.object.type && rec->index > 0)
+        if (ObjectRecord *rec = registry().recordOf(child);
+            rec && rec->type == t.object.type && rec->index > 0)
             ++count;
     return QString::number(count);
 }
@@ -196,7 +210,10 @@ QString objectCount(PropertyTarget &t)
 const PropertyTable &commonPropertyTable()
 {
     static const PropertyTable table{{
-        {u"位置", [](PropertyTarget &t) { return QString::number(t.widget()->x()) + u',' + QString::number(t.widget()->y()); },
+        {u"位置",
+         [](PropertyTarget &t) {
+             return QString::number(t.widget()->x()) + u',' + QString::number(t.widget()->y());
+         },
          [](PropertyTarget &t) {
              QWidget *w = t.widget();
              if (t.raw().trimmed() == u"中央") {
@@ -206,7 +223,10 @@ const PropertyTable &commonPropertyTable()
              const QList<int> v = valueNumbers(t.request);
              w->move(v.value(0), v.value(1));
          }},
-        {u"大きさ", [](PropertyTarget &t) { return QString::number(t.widget()->width()) + u',' + QString::number(t.widget()->height()); },
+        {u"大きさ",
+         [](PropertyTarget &t) {
+             return QString::number(t.widget()->width()) + u',' + QString::number(t.widget()->height());
+         },
          [](PropertyTarget &t) {
              const QList<int> v = valueNumbers(t.request);
              t.widget()->resize(std::max(0, v.value(0)), std::max(0, v.value(1)));
@@ -254,13 +274,15 @@ const PropertyTable &commonPropertyTable()
          }},
         {u"透明色",
          [](PropertyTarget &t) {
-             return t.object.transparentColor < 0 ? QStringLiteral("-1") : colorToText(t.object.transparentColor);
+             return t.object.transparentColor < 0 ? QStringLiteral("-1")
+                                                  : colorToText(t.object.transparentColor);
          },
          [](PropertyTarget &t) { t.object.transparentColor = colorFromText(t.raw()); }},
         {u"塗りつぶし色", fillColorGet, fillColorSet},
         {u"絵", [](PropertyTarget &t) { return t.object.pictureFile; }, pictureSet},
         // Tokens, not system handles: they only identify the object.
-        {u"イメージ|ハンドル|ＤＣハンドル|コンテキストハンドル", [](PropertyTarget &t) { return QString::number(t.object.id); }},
+        {u"イメージ|ハンドル|ＤＣハンドル|コンテキストハンドル",
+         [](PropertyTarget &t) { return QString::number(t.object.id); }},
         {u"タブインデックス", [](PropertyTarget &t) { return QString::number(t.object.tabIndex); },
          [](PropertyTarget &t) { t.object.tabIndex = t.whole(); }},
         {u"タブ移動", [](PropertyTarget &t) { return truthText(t.widget()->focusPolicy() & Qt::TabFocus); },
@@ -279,18 +301,23 @@ const PropertyTable &commonPropertyTable()
              return kept.isEmpty() ? QStringLiteral("128") : kept;
          },
          [](PropertyTarget &t) { t.widget()->setProperty("zemCharset", QString::number(t.whole())); }},
-        {u"太字|斜体|下線|取り消し線", [](PropertyTarget &t) { return truthText(fontFlag(t.widget()->font(), t.name())); },
-         [](PropertyTarget &t) { changeFont(t.widget(), [&](QFont &f) { setFontFlag(f, t.name(), t.on()); }); }},
+        {u"太字|斜体|下線|取り消し線",
+         [](PropertyTarget &t) { return truthText(fontFlag(t.widget()->font(), t.name())); },
+         [](PropertyTarget &t) {
+             changeFont(t.widget(), [&](QFont &f) { setFontFlag(f, t.name(), t.on()); });
+         }},
         {u"マウスカーソル",
          [](PropertyTarget &t) {
-             return t.object.cursorNumber == 99 ? t.object.cursorText : QString::number(t.object.cursorNumber);
+             return t.object.cursorNumber == 99 ? t.object.cursorText
+                                                : QString::number(t.object.cursorNumber);
          },
          [](PropertyTarget &t) { t.object.cursorNumber = mousePointerNumber(t.object, t.value()); }},
         {u"ヒント", [](PropertyTarget &t) { return t.widget()->toolTip(); },
          [](PropertyTarget &t) { t.widget()->setToolTip(t.value()); }},
         {u"オブジェクト名", [](PropertyTarget &t) { return registry().objectName(t.object.id); }},
         {u"オブジェクト数", objectCount},
-        {u"オブジェクト番号", [](PropertyTarget &t) { return splitTrailingNumber(registry().objectName(t.object.id)).second; }},
+        {u"オブジェクト番号",
+         [](PropertyTarget &t) { return splitTrailingNumber(registry().objectName(t.object.id)).second; }},
         {u"ドラッグ＆ドロップ", [](PropertyTarget &t) { return QString::number(t.object.dropMode); },
          [](PropertyTarget &t) {
              t.object.dropMode = t.whole();
@@ -310,7 +337,8 @@ const PropertyTable &commonPropertyTable()
              else
                  t.widget()->lower();
          }},
-        {u"情報", [](PropertyTarget &t) { return t.object.tag; }, [](PropertyTarget &t) { t.object.tag = t.value(); }},
+        {u"情報", [](PropertyTarget &t) { return t.object.tag; },
+         [](PropertyTarget &t) { t.object.tag = t.value(); }},
     }};
     return table;
 }

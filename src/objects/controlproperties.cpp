@@ -37,15 +37,17 @@ namespace {
 
 const QStringList &imeWords()
 {
-    static const QStringList words{QStringLiteral("普通"), QStringLiteral("オン"), QStringLiteral("オフ"),
-                                   QStringLiteral("無効"), QStringLiteral("ひらがな"), QStringLiteral("カタカナ"),
-                                   QStringLiteral("半角カタカナ"), QStringLiteral("英数字"), QStringLiteral("半角英数字")};
+    static const QStringList words{
+        QStringLiteral("普通"),         QStringLiteral("オン"),     QStringLiteral("オフ"),
+        QStringLiteral("無効"),         QStringLiteral("ひらがな"), QStringLiteral("カタカナ"),
+        QStringLiteral("半角カタカナ"), QStringLiteral("英数字"),   QStringLiteral("半角英数字")};
     return words;
 }
 
 const QStringList &alignmentWords()
 {
-    static const QStringList words{QStringLiteral("左揃え"), QStringLiteral("右揃え"), QStringLiteral("中央揃え")};
+    static const QStringList words{QStringLiteral("左揃え"), QStringLiteral("右揃え"),
+                                   QStringLiteral("中央揃え")};
     return words;
 }
 
@@ -76,8 +78,9 @@ const QStringList &shapeWords()
 
 const QStringList &borderStyleWords()
 {
-    static const QStringList words{QStringLiteral("透明"),     QStringLiteral("標準"),     QStringLiteral("破線"),
-                                   QStringLiteral("点線"),     QStringLiteral("一点破線"), QStringLiteral("二点破線")};
+    static const QStringList words{QStringLiteral("透明"),     QStringLiteral("標準"),
+                                   QStringLiteral("破線"),     QStringLiteral("点線"),
+                                   QStringLiteral("一点破線"), QStringLiteral("二点破線")};
     return words;
 }
 
@@ -114,7 +117,11 @@ const PropertyTable &markTable()
     static const PropertyTable table{
         {
             keptRow(u"制御操作無効", u"0"),
-            {u"ＩＭＥの状態", [](PropertyTarget &t) { return optionName(t.object.settings.value(t.name(), QStringLiteral("0")).toInt(), imeWords()); },
+            {u"ＩＭＥの状態",
+             [](PropertyTarget &t) {
+                 return optionName(t.object.settings.value(t.name(), QStringLiteral("0")).toInt(),
+                                   imeWords());
+             },
              [](PropertyTarget &t) {
                  wordFromRaw(t);
                  t.object.settings.insert(t.name(), QString::number(wordIndex(t.request, imeWords())));
@@ -168,7 +175,8 @@ QPlainTextEdit *editOf(PropertyTarget &t)
 std::pair<int, int> selection(PropertyTarget &t)
 {
     if (QLineEdit *line = lineOf(t))
-        return {line->selectionStart() >= 0 ? line->selectionStart() : line->cursorPosition(), int(line->selectedText().size())};
+        return {line->selectionStart() >= 0 ? line->selectionStart() : line->cursorPosition(),
+                int(line->selectedText().size())};
     const QPlainTextEdit *edit = editOf(t);
     const QString plain = edit->toPlainText();
     const QTextCursor c = edit->textCursor();
@@ -204,7 +212,8 @@ QString selectionGet(PropertyTarget &t)
 void selectionSet(PropertyTarget &t)
 {
     auto [from, length] = selection(t);
-    const int size = lineOf(t) ? int(lineOf(t)->text().size()) : fromEditor(editOf(t)->toPlainText(), int(editOf(t)->toPlainText().size()));
+    const int size = lineOf(t) ? int(lineOf(t)->text().size())
+                               : fromEditor(editOf(t)->toPlainText(), int(editOf(t)->toPlainText().size()));
     const int v = std::clamp(t.whole(), 0, size);
     if (isSelectionStart(t.name()))
         from = v, length = 0;
@@ -263,37 +272,55 @@ const PropertyTable &textTable()
             {u"文字数", [](PropertyTarget &t) { return QString::number(controlText(t.widget()).size()); }},
             {u"選択|選択内容",
              [](PropertyTarget &t) {
-                 QString selected = lineOf(t) ? lineOf(t)->selectedText() : editOf(t)->textCursor().selectedText();
+                 QString selected =
+                     lineOf(t) ? lineOf(t)->selectedText() : editOf(t)->textCursor().selectedText();
                  return selected.replace(QChar(0x2029), QStringLiteral("\r\n"));
              },
              [](PropertyTarget &t) {
                  if (QLineEdit *line = lineOf(t))
                      line->insert(t.value());
                  else
-                     editOf(t)->textCursor().insertText(QString(t.value()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                     editOf(t)->textCursor().insertText(
+                         QString(t.value()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
              }},
             {u"選択スタート|選択開始|選択長さ|選択文字数", selectionGet, selectionSet},
-            {u"行内容", [](PropertyTarget &t) { return lineOf(t) ? lineOf(t)->text() : editOf(t)->textCursor().block().text(); }},
-            {u"行数", [](PropertyTarget &t) { return QString::number(lineOf(t) ? 1 : editOf(t)->document()->blockCount()); }},
+            {u"行内容",
+             [](PropertyTarget &t) {
+                 return lineOf(t) ? lineOf(t)->text() : editOf(t)->textCursor().block().text();
+             }},
+            {u"行数",
+             [](PropertyTarget &t) {
+                 return QString::number(lineOf(t) ? 1 : editOf(t)->document()->blockCount());
+             }},
             {u"先頭行",
-             [](PropertyTarget &t) { return QString::number(lineOf(t) ? 1 : editOf(t)->cursorForPosition(QPoint(0, 0)).blockNumber() + 1); }},
+             [](PropertyTarget &t) {
+                 return QString::number(
+                     lineOf(t) ? 1 : editOf(t)->cursorForPosition(QPoint(0, 0)).blockNumber() + 1);
+             }},
             {u"カーソル座標", cursorPoint},
             {u"カーソル位置", cursorPlace},
-            {u"変更済み", [](PropertyTarget &t) { return truthText(lineOf(t) ? lineOf(t)->isModified() : editOf(t)->document()->isModified()); },
+            {u"変更済み",
+             [](PropertyTarget &t) {
+                 return truthText(lineOf(t) ? lineOf(t)->isModified() : editOf(t)->document()->isModified());
+             },
              [](PropertyTarget &t) {
                  if (QLineEdit *line = lineOf(t))
                      line->setModified(t.on());
                  else
                      editOf(t)->document()->setModified(t.on());
              }},
-            {u"制限文字数", [](PropertyTarget &t) { return t.object.settings.value(t.name(), QStringLiteral("0")); },
+            {u"制限文字数",
+             [](PropertyTarget &t) { return t.object.settings.value(t.name(), QStringLiteral("0")); },
              [](PropertyTarget &t) {
                  const int limit = std::max(0, t.whole());
                  t.object.settings.insert(t.name(), QString::number(limit));
                  if (QLineEdit *line = lineOf(t))
                      line->setMaxLength(limit > 0 ? limit : 32767);
              }},
-            {u"入力ロック", [](PropertyTarget &t) { return truthText(lineOf(t) ? lineOf(t)->isReadOnly() : editOf(t)->isReadOnly()); },
+            {u"入力ロック",
+             [](PropertyTarget &t) {
+                 return truthText(lineOf(t) ? lineOf(t)->isReadOnly() : editOf(t)->isReadOnly());
+             },
              [](PropertyTarget &t) {
                  if (QLineEdit *line = lineOf(t))
                      line->setReadOnly(t.on());
@@ -306,11 +333,17 @@ const PropertyTable &textTable()
                                   : t.object.settings.value(t.name(), QStringLiteral("0"));
              },
              wrapSet},
-            {u"メニュー表示", [](PropertyTarget &t) { return truthText(t.widget()->contextMenuPolicy() != Qt::NoContextMenu); },
-             [](PropertyTarget &t) { t.widget()->setContextMenuPolicy(t.on() ? Qt::DefaultContextMenu : Qt::NoContextMenu); }},
+            {u"メニュー表示",
+             [](PropertyTarget &t) {
+                 return truthText(t.widget()->contextMenuPolicy() != Qt::NoContextMenu);
+             },
+             [](PropertyTarget &t) {
+                 t.widget()->setContextMenuPolicy(t.on() ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+             }},
             {u"文字位置",
              [](PropertyTarget &t) {
-                 const int i = lineOf(t) ? alignmentIndex(lineOf(t)->alignment()) : t.object.settings.value(t.name(), QStringLiteral("0")).toInt();
+                 const int i = lineOf(t) ? alignmentIndex(lineOf(t)->alignment())
+                                         : t.object.settings.value(t.name(), QStringLiteral("0")).toInt();
                  return optionName(i, alignmentWords());
              },
              [](PropertyTarget &t) {
@@ -381,7 +414,8 @@ QString itemsGet(PropertyTarget &t)
 
 void itemsSet(PropertyTarget &t)
 {
-    const QString value = t.value().contains(u',') || t.value().contains(u'\n') ? t.value() : evaluate(t.raw());
+    const QString value =
+        t.value().contains(u',') || t.value().contains(u'\n') ? t.value() : evaluate(t.raw());
     const QStringList items = itemsOf(value);
     // Disabled while it fills, so that no selection event runs midway.
     QWidget *w = t.widget();
@@ -440,17 +474,26 @@ const PropertyTable &listTable()
                  setCurrentItem(t, i);
              }},
             // Sorting is fixed when the control is made.
-            {u"ソート", [](PropertyTarget &t) { return truthText(listOf(t) && listOf(t)->isSortingEnabled()); },
+            {u"ソート",
+             [](PropertyTarget &t) { return truthText(listOf(t) && listOf(t)->isSortingEnabled()); },
              [](PropertyTarget &) {}},
             {u"複数選択",
-             [](PropertyTarget &t) { return truthText(listOf(t) && listOf(t)->selectionMode() == QAbstractItemView::MultiSelection); },
+             [](PropertyTarget &t) {
+                 return truthText(listOf(t) &&
+                                  listOf(t)->selectionMode() == QAbstractItemView::MultiSelection);
+             },
              [](PropertyTarget &t) {
                  if (QListWidget *list = listOf(t))
-                     list->setSelectionMode(t.on() ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+                     list->setSelectionMode(t.on() ? QAbstractItemView::MultiSelection
+                                                   : QAbstractItemView::SingleSelection);
              }},
             {u"一覧", itemsGet, itemsSet},
             {u"選択一覧", [](PropertyTarget &) { return QString(); }, selectedItemsSet},
-            {u"文字位置", [](PropertyTarget &t) { return optionName(t.object.settings.value(t.name(), QStringLiteral("0")).toInt(), listAlignmentWords()); },
+            {u"文字位置",
+             [](PropertyTarget &t) {
+                 return optionName(t.object.settings.value(t.name(), QStringLiteral("0")).toInt(),
+                                   listAlignmentWords());
+             },
              itemAlignmentSet},
         },
         &markTable()};
@@ -499,7 +542,8 @@ const PropertyTable &buttonTable()
 {
     static const PropertyTable table{
         {
-            {u"エンター|キャンセル", [](PropertyTarget &t) { return truthText(t.widget()->property(buttonMark(t.name())).toBool()); },
+            {u"エンター|キャンセル",
+             [](PropertyTarget &t) { return truthText(t.widget()->property(buttonMark(t.name())).toBool()); },
              [](PropertyTarget &t) {
                  auto *b = t.as<QPushButton>();
                  b->setProperty(buttonMark(t.name()), t.on());
@@ -513,7 +557,8 @@ const PropertyTable &buttonTable()
 
 const QStringList &checkWords()
 {
-    static const QStringList words{QStringLiteral("なし"), QStringLiteral("チェック"), QStringLiteral("不定")};
+    static const QStringList words{QStringLiteral("なし"), QStringLiteral("チェック"),
+                                   QStringLiteral("不定")};
     return words;
 }
 
@@ -582,16 +627,24 @@ const PropertyTable &labelTable()
                  if (t.on())
                      t.as<QLabel>()->adjustSize();
              }},
-            {u"表示位置", [](PropertyTarget &t) { return optionName(alignmentIndex(t.as<QLabel>()->alignment()), labelPlaceWords()); },
+            {u"表示位置",
+             [](PropertyTarget &t) {
+                 return optionName(alignmentIndex(t.as<QLabel>()->alignment()), labelPlaceWords());
+             },
              [](PropertyTarget &t) {
                  wordFromRaw(t);
                  auto *l = t.as<QLabel>();
-                 l->setAlignment(horizontal(wordIndex(t.request, labelPlaceWords())) | (l->alignment() & Qt::AlignVertical_Mask));
+                 l->setAlignment(horizontal(wordIndex(t.request, labelPlaceWords())) |
+                                 (l->alignment() & Qt::AlignVertical_Mask));
              }},
-            {u"文字位置", [](PropertyTarget &t) { return optionName(alignmentIndex(t.as<QLabel>()->alignment()), alignmentWords()); },
+            {u"文字位置",
+             [](PropertyTarget &t) {
+                 return optionName(alignmentIndex(t.as<QLabel>()->alignment()), alignmentWords());
+             },
              [](PropertyTarget &t) {
                  auto *l = t.as<QLabel>();
-                 l->setAlignment(horizontal(wordIndex(t.request, alignmentWords())) | (l->alignment() & Qt::AlignVertical_Mask));
+                 l->setAlignment(horizontal(wordIndex(t.request, alignmentWords())) |
+                                 (l->alignment() & Qt::AlignVertical_Mask));
              }},
             keptRow(u"アクセスキー", u"1"),
             {u"折り返し", [](PropertyTarget &t) { return truthText(t.as<QLabel>()->wordWrap()); },
@@ -625,12 +678,17 @@ const PropertyTable &shapeTable()
                  t.as<ShapeWidget>()->borderColor = QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
                  t.widget()->update();
              }},
-            {u"線の種類", [](PropertyTarget &t) { return optionName(t.as<ShapeWidget>()->borderStyle, borderStyleWords()); },
+            {u"線の種類",
              [](PropertyTarget &t) {
-                 t.as<ShapeWidget>()->borderStyle = std::clamp(wordIndex(t.request, borderStyleWords()), 0, 5);
+                 return optionName(t.as<ShapeWidget>()->borderStyle, borderStyleWords());
+             },
+             [](PropertyTarget &t) {
+                 t.as<ShapeWidget>()->borderStyle =
+                     std::clamp(wordIndex(t.request, borderStyleWords()), 0, 5);
                  t.widget()->update();
              }},
-            {u"塗りつぶしスタイル", [](PropertyTarget &t) { return optionName(t.as<ShapeWidget>()->fillStyle, fillStyleWords()); },
+            {u"塗りつぶしスタイル",
+             [](PropertyTarget &t) { return optionName(t.as<ShapeWidget>()->fillStyle, fillStyleWords()); },
              [](PropertyTarget &t) {
                  t.as<ShapeWidget>()->fillStyle = std::clamp(wordIndex(t.request, fillStyleWords()), 0, 7);
                  t.widget()->update();
@@ -650,13 +708,17 @@ const PropertyTable &pictureTable()
     static const PropertyTable table{
         {
             // A picture box takes the size of its picture unless told not to.
-            {u"自動調整", [](PropertyTarget &t) { return t.object.settings.value(t.name(), QStringLiteral("1")); },
+            {u"自動調整",
+             [](PropertyTarget &t) { return t.object.settings.value(t.name(), QStringLiteral("1")); },
              [](PropertyTarget &t) {
                  t.object.settings.insert(t.name(), truthText(t.on()));
                  if (t.on())
                      t.as<PictureWidget>()->fitPicture();
              }},
-            {u"枠", [](PropertyTarget &t) { return QString::number(t.as<PictureWidget>()->frameShape() == QFrame::NoFrame ? 0 : 1); },
+            {u"枠",
+             [](PropertyTarget &t) {
+                 return QString::number(t.as<PictureWidget>()->frameShape() == QFrame::NoFrame ? 0 : 1);
+             },
              [](PropertyTarget &t) {
                  t.as<PictureWidget>()->setFrameShape(t.whole() == 0 ? QFrame::NoFrame : QFrame::Box);
                  if (autoSizes(t.object))
@@ -667,7 +729,11 @@ const PropertyTable &pictureTable()
             keptRow(u"描画モード", u"13"),
             keptWordRow(u"描画スタイル", lineStyleWords),
             keptWordRow(u"塗りつぶしスタイル", fillStyleWords, u"1"),
-            {u"座標", [](PropertyTarget &t) { return optionName(t.object.settings.value(t.name(), QStringLiteral("0")).toInt(), scaleWords()); },
+            {u"座標",
+             [](PropertyTarget &t) {
+                 return optionName(t.object.settings.value(t.name(), QStringLiteral("0")).toInt(),
+                                   scaleWords());
+             },
              [](PropertyTarget &t) {
                  const int i = int(scaleWords().indexOf(t.value()));
                  if (i >= 0) // other values leave it
@@ -721,7 +787,8 @@ const PropertyTable &folderListTable()
         {
             countRow(),
             entryRow(),
-            {u"フォルダ", [](PropertyTarget &t) { return t.object.settings.value(t.name(), QDir::currentPath()); },
+            {u"フォルダ",
+             [](PropertyTarget &t) { return t.object.settings.value(t.name(), QDir::currentPath()); },
              [](PropertyTarget &t) {
                  const QString folder = QDir(t.value()).absolutePath();
                  t.object.settings.insert(t.name(), folder);

@@ -72,13 +72,16 @@ void ShapeWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, shape >= 2);
     QPen pen(borderColor, borderWidth);
-    static const Qt::PenStyle styles[] = {Qt::NoPen, Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+    static const Qt::PenStyle styles[] = {Qt::NoPen,   Qt::SolidLine,   Qt::DashLine,
+                                          Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
     pen.setStyle(styles[std::clamp(borderStyle, 0, 5)]);
     painter.setPen(pen);
-    static const Qt::BrushStyle fills[] = {Qt::SolidPattern, Qt::NoBrush, Qt::HorPattern, Qt::VerPattern,
-                                           Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    static const Qt::BrushStyle fills[] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
+                                           Qt::VerPattern,   Qt::FDiagPattern,    Qt::BDiagPattern,
+                                           Qt::CrossPattern, Qt::DiagCrossPattern};
     painter.setBrush(QBrush(fillColor, fills[std::clamp(fillStyle, 0, 7)]));
-    QRect r = rect().adjusted(borderWidth / 2, borderWidth / 2, -(borderWidth + 1) / 2, -(borderWidth + 1) / 2);
+    QRect r =
+        rect().adjusted(borderWidth / 2, borderWidth / 2, -(borderWidth + 1) / 2, -(borderWidth + 1) / 2);
     if (shape == 1 || shape == 3 || shape == 5) { // square forms
         const int side = std::min(r.width(), r.height());
         r = QRect(r.x() + (r.width() - side) / 2, r.y() + (r.height() - side) / 2, side, side);
@@ -176,7 +179,8 @@ QWidget *makeControlWidget(Type type, QWidget *container)
     }
     case Type::DirList: {
         auto *list = new QListWidget(container);
-        list->addItems(QDir::current().entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+        list->addItems(
+            QDir::current().entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
         w = list;
         break;
     }

@@ -1,4 +1,5 @@
-// The desktop as programs see it: keys sent to this run time's windows, the keys held down, the screen, fonts and the windows list.
+// The desktop as programs see it: keys sent to this run time's windows, the keys held down, the screen, fonts
+// and the windows list.
 #include "hooks.h"
 
 #include "controls.h"
@@ -105,15 +106,25 @@ void sendKey(QWidget *to, int key, Qt::KeyboardModifiers modifiers, const QStrin
 
 int namedKey(const QString &name)
 {
-    static const QHash<QString, int> keys{
-        {QStringLiteral("ENTER"), Qt::Key_Return}, {QStringLiteral("TAB"), Qt::Key_Tab}, {QStringLiteral("ESC"), Qt::Key_Escape},
-        {QStringLiteral("ESCAPE"), Qt::Key_Escape}, {QStringLiteral("BS"), Qt::Key_Backspace},
-        {QStringLiteral("BKSP"), Qt::Key_Backspace}, {QStringLiteral("BACKSPACE"), Qt::Key_Backspace},
-        {QStringLiteral("DEL"), Qt::Key_Delete}, {QStringLiteral("DELETE"), Qt::Key_Delete},
-        {QStringLiteral("INS"), Qt::Key_Insert}, {QStringLiteral("INSERT"), Qt::Key_Insert},
-        {QStringLiteral("LEFT"), Qt::Key_Left}, {QStringLiteral("RIGHT"), Qt::Key_Right}, {QStringLiteral("UP"), Qt::Key_Up},
-        {QStringLiteral("DOWN"), Qt::Key_Down}, {QStringLiteral("HOME"), Qt::Key_Home}, {QStringLiteral("END"), Qt::Key_End},
-        {QStringLiteral("PGUP"), Qt::Key_PageUp}, {QStringLiteral("PGDN"), Qt::Key_PageDown}};
+    static const QHash<QString, int> keys{{QStringLiteral("ENTER"), Qt::Key_Return},
+                                          {QStringLiteral("TAB"), Qt::Key_Tab},
+                                          {QStringLiteral("ESC"), Qt::Key_Escape},
+                                          {QStringLiteral("ESCAPE"), Qt::Key_Escape},
+                                          {QStringLiteral("BS"), Qt::Key_Backspace},
+                                          {QStringLiteral("BKSP"), Qt::Key_Backspace},
+                                          {QStringLiteral("BACKSPACE"), Qt::Key_Backspace},
+                                          {QStringLiteral("DEL"), Qt::Key_Delete},
+                                          {QStringLiteral("DELETE"), Qt::Key_Delete},
+                                          {QStringLiteral("INS"), Qt::Key_Insert},
+                                          {QStringLiteral("INSERT"), Qt::Key_Insert},
+                                          {QStringLiteral("LEFT"), Qt::Key_Left},
+                                          {QStringLiteral("RIGHT"), Qt::Key_Right},
+                                          {QStringLiteral("UP"), Qt::Key_Up},
+                                          {QStringLiteral("DOWN"), Qt::Key_Down},
+                                          {QStringLiteral("HOME"), Qt::Key_Home},
+                                          {QStringLiteral("END"), Qt::Key_End},
+                                          {QStringLiteral("PGUP"), Qt::Key_PageUp},
+                                          {QStringLiteral("PGDN"), Qt::Key_PageDown}};
     const QString upper = name.toUpper();
     if (keys.contains(upper))
         return keys.value(upper);
@@ -128,9 +139,11 @@ int namedKey(const QString &name)
 
 void typeCharacter(QWidget *to, QChar c, Qt::KeyboardModifiers modifiers)
 {
-    const int key = c.isLetter() && c.unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - u'A') : c.unicode();
+    const int key =
+        c.isLetter() && c.unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - u'A') : c.unicode();
     const QChar shown = modifiers & Qt::ShiftModifier ? c.toUpper() : c;
-    sendKey(to, key, modifiers, modifiers & (Qt::ControlModifier | Qt::AltModifier) ? QString() : QString(shown));
+    sendKey(to, key, modifiers,
+            modifiers & (Qt::ControlModifier | Qt::AltModifier) ? QString() : QString(shown));
 }
 
 // The key-sequence notation: + shift, ^ ctrl, % alt for the next key or
@@ -163,7 +176,10 @@ void sendSequence(QWidget *to, const QString &keys)
             const int key = namedKey(parts[0]);
             for (int t = 0; t < times && to; ++t) {
                 if (key)
-                    sendKey(to, key, modifiers, key == Qt::Key_Return ? QStringLiteral("\r") : key == Qt::Key_Tab ? QStringLiteral("\t") : QString());
+                    sendKey(to, key, modifiers,
+                            key == Qt::Key_Return ? QStringLiteral("\r")
+                            : key == Qt::Key_Tab  ? QStringLiteral("\t")
+                                                  : QString());
                 else if (!parts[0].isEmpty())
                     typeCharacter(to, parts[0][0], modifiers);
             }
@@ -235,10 +251,20 @@ bool QtObjectHooks::keyDown(int code)
     const KeyRecorder &k = keyRecorder();
     const Qt::KeyboardModifiers modifiers = k.modifiers | QGuiApplication::queryKeyboardModifiers();
     switch (code) {
-    case 16: case 160: case 161: return modifiers.testFlag(Qt::ShiftModifier);
-    case 17: case 162: case 163: return modifiers.testFlag(Qt::ControlModifier);
-    case 18: case 164: case 165: return modifiers.testFlag(Qt::AltModifier);
-    default: return k.down.contains(code);
+    case 16:
+    case 160:
+    case 161:
+        return modifiers.testFlag(Qt::ShiftModifier);
+    case 17:
+    case 162:
+    case 163:
+        return modifiers.testFlag(Qt::ControlModifier);
+    case 18:
+    case 164:
+    case 165:
+        return modifiers.testFlag(Qt::AltModifier);
+    default:
+        return k.down.contains(code);
     }
 }
 
@@ -260,7 +286,8 @@ std::vector<ObjectHooks::TopWindow> QtObjectHooks::topLevelWindows()
         const QWidget *w = widgets.value(window);
         TopWindow t;
         t.handle = window->winId();
-        t.className = QString::fromLatin1(w ? w->metaObject()->className() : window->metaObject()->className());
+        t.className =
+            QString::fromLatin1(w ? w->metaObject()->className() : window->metaObject()->className());
         t.caption = w ? w->windowTitle() : window->title();
         t.visible = window->isVisible();
         t.owned = w ? w->parentWidget() != nullptr : window->transientParent() != nullptr;

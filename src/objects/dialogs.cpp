@@ -98,7 +98,8 @@ bool showCommonDialog(const QString &word)
         DialogRequest r;
         r.kind = DialogRequest::Folder;
         r.title = s.title;
-        r.description = s.description.isEmpty() ? QStringLiteral("フォルダを選択してください。") : s.description;
+        r.description =
+            s.description.isEmpty() ? QStringLiteral("フォルダを選択してください。") : s.description;
         r.folder = s.fileName;
         const DialogAnswer a = ask(r);
         s.cancel = !a.ok;
@@ -185,7 +186,10 @@ PropertyStatus dialogProperty(bool set, PropertyRequest &q, QString &result)
     if (n == u"色の詳細設定" || n == u"フォントの詳細設定" || n == u"ファイルの詳細設定" || n == u"フラグ") {
         if (!set)
             return result = QString::number(s.flags), PropertyStatus::Handled;
-        const int table = n == u"色の詳細設定" ? 208 : n == u"フォントの詳細設定" ? 209 : n == u"ファイルの詳細設定" ? 210 : 0;
+        const int table = n == u"色の詳細設定"         ? 208
+                          : n == u"フォントの詳細設定" ? 209
+                          : n == u"ファイルの詳細設定" ? 210
+                                                       : 0;
         s.flags = wholeNumber(table ? toNumber(evaluateWithTable(table, q.raw)) : toNumber(q.value));
         return PropertyStatus::Handled;
     }

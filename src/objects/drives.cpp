@@ -51,8 +51,9 @@ PropertyStatus driveProperty(bool set, const QString &objectText, PropertyReques
     if (letter.isNull())
         return PropertyStatus::NotMine;
     const QString name = resourceTableValue(105, q.name).isEmpty() ? q.name : resourceTableValue(105, q.name);
-    static const QStringList known{QStringLiteral("DriveLetter"), QStringLiteral("IsReady"), QStringLiteral("FreeSpace"),
-                                   QStringLiteral("TotalSize"), QStringLiteral("VolumeName"), QStringLiteral("DriveType"),
+    static const QStringList known{QStringLiteral("DriveLetter"), QStringLiteral("IsReady"),
+                                   QStringLiteral("FreeSpace"),   QStringLiteral("TotalSize"),
+                                   QStringLiteral("VolumeName"),  QStringLiteral("DriveType"),
                                    QStringLiteral("FileSystem")};
     if (!known.contains(name))
         return PropertyStatus::NotMine;

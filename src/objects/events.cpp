@@ -1,7 +1,7 @@
 #include "events.h"
 
-#include "services/keynames.h"
 #include "registry.h"
+#include "services/keynames.h"
 #include "zemwindow.h"
 
 #include "core/executor.h"
@@ -21,8 +21,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
@@ -172,11 +172,15 @@ bool Bridge::mouse(QObject *watched, QMouseEvent *e, QPointer<QWidget> target, q
         // mapTo() walks the parent chain and is valid only towards an ancestor.
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && target && w != target)
-            p = target->isAncestorOf(w) ? w->mapTo(target, p) : target->mapFromGlobal(e->globalPosition()).toPoint();
+            p = target->isAncestorOf(w) ? w->mapTo(target, p)
+                                        : target->mapFromGlobal(e->globalPosition()).toPoint();
         return p;
     }();
     EventRecord &er = eventRecord();
-    const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 4 : 0;
+    const int button = e->button() == Qt::LeftButton     ? 1
+                       : e->button() == Qt::RightButton  ? 2
+                       : e->button() == Qt::MiddleButton ? 4
+                                                         : 0;
     ZemWindow *window = rec->window;
     switch (e->type()) {
     case QEvent::MouseButtonPress:
@@ -195,7 +199,8 @@ bool Bridge::mouse(QObject *watched, QMouseEvent *e, QPointer<QWidget> target, q
             fire(*rec, QStringLiteral("を左クリック"));
         if ((rec = reg.record(id)))
             fire(*rec, QStringLiteral("でマウスのボタンを上げる"));
-        if ((rec = reg.record(id)) && button == 1 && clickFromMouse(type) && target && target->rect().contains(pos))
+        if ((rec = reg.record(id)) && button == 1 && clickFromMouse(type) && target &&
+            target->rect().contains(pos))
             fire(*rec, QStringLiteral("をクリック"));
         break;
     }
@@ -208,13 +213,17 @@ bool Bridge::mouse(QObject *watched, QMouseEvent *e, QPointer<QWidget> target, q
         if (!window || window->mouseMoveRunning)
             break;
         const QString suffix = QStringLiteral("でマウスが動く");
-        const bool exists = type == Type::Window ? (procedureExists(window->windowName + suffix) || procedureExists(window->windowType + suffix))
+        const bool exists = type == Type::Window ? (procedureExists(window->windowName + suffix) ||
+                                                    procedureExists(window->windowType + suffix))
                                                  : runEvent(window, *rec, suffix, false);
         if (!exists)
             break; // moves without a procedure cost nothing
         er.mouseX = pos.x();
         er.mouseY = pos.y();
-        er.button = (e->buttons() & Qt::LeftButton) ? 1 : (e->buttons() & Qt::RightButton) ? 2 : (e->buttons() & Qt::MiddleButton) ? 4 : 0;
+        er.button = (e->buttons() & Qt::LeftButton)     ? 1
+                    : (e->buttons() & Qt::RightButton)  ? 2
+                    : (e->buttons() & Qt::MiddleButton) ? 4
+                                                        : 0;
         QPointer<ZemWindow> guard = window;
         window->mouseMoveRunning = true;
         fire(*rec, suffix);
@@ -245,8 +254,9 @@ bool Bridge::key(QKeyEvent *e, quint64 id, bool press)
     ObjectRecord *rec = reg.record(id);
     EventRecord &er = eventRecord();
     // Ctrl+C, V, X and Z swallowed where the program asked for it.
-    if (rec->settings.value(QStringLiteral("制御操作無効")).toInt() != 0 && e->modifiers() == Qt::ControlModifier
-        && (e->key() == Qt::Key_C || e->key() == Qt::Key_V || e->key() == Qt::Key_X || e->key() == Qt::Key_Z))
+    if (rec->settings.value(QStringLiteral("制御操作無効")).toInt() != 0 &&
+        e->modifiers() == Qt::ControlModifier &&
+        (e->key() == Qt::Key_C || e->key() == Qt::Key_V || e->key() == Qt::Key_X || e->key() == Qt::Key_Z))
         return true;
     const int code = keyCodeFromQt(e->key(), e->modifiers());
     const int shift = shiftBits(e->modifiers());
@@ -267,11 +277,12 @@ bool Bridge::key(QKeyEvent *e, quint64 id, bool press)
         er.keyCode = -1;
         return true;
     }
-    if (press && windowGuard && (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+    if (press && windowGuard &&
+        (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
         const bool inMultiLine = (rec = reg.record(id)) && rec->type == Type::MultiText;
         QPushButton *b = e->key() == Qt::Key_Escape ? markedButton(windowGuard, "zemCancel")
-                         : inMultiLine               ? nullptr
-                                                     : markedButton(windowGuard, "zemDefault");
+                         : inMultiLine              ? nullptr
+                                                    : markedButton(windowGuard, "zemDefault");
         if (b) {
             b->click();
             return true;
@@ -293,7 +304,8 @@ bool Bridge::key(QKeyEvent *e, quint64 id, bool press)
                 ran = runWindowEvent(windowGuard, QStringLiteral("に入力"));
         }
         if ((rec = reg.record(id)) && rec->type != Type::Window) {
-            bool ranHere = runEvent(rec->window, *rec, QStringLiteral("に") + keyCharName(charCode) + QStringLiteral("を入力"));
+            bool ranHere = runEvent(rec->window, *rec,
+                                    QStringLiteral("に") + keyCharName(charCode) + QStringLiteral("を入力"));
             if (!ranHere && (rec = reg.record(id)))
                 ranHere = runEvent(rec->window, *rec, QStringLiteral("に入力"));
             ran = ran || ranHere;
@@ -312,7 +324,9 @@ bool Bridge::key(QKeyEvent *e, quint64 id, bool press)
         if (ObjectRecord *target = reg.record(id); target && target->widget()) {
             QKeyEvent replacement(QEvent::KeyPress, 0, e->modifiers(), passed);
             g_replaying = true;
-            QCoreApplication::sendEvent(target->widget()->focusWidget() ? target->widget()->focusWidget() : target->widget(), &replacement);
+            QCoreApplication::sendEvent(target->widget()->focusWidget() ? target->widget()->focusWidget()
+                                                                        : target->widget(),
+                                        &replacement);
             g_replaying = false;
         }
     }
@@ -382,7 +396,8 @@ bool Bridge::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
         // A picture box is a container: what is anchored inside follows it
         // before its program hears of the change.
-        if (rec->type == Type::Picture && watched == rec->handle && rec->widget()->isVisible() && windowVisible(*rec)) {
+        if (rec->type == Type::Picture && watched == rec->handle && rec->widget()->isVisible() &&
+            windowVisible(*rec)) {
             rec->window->applyAnchorsIn(rec->widget());
             runEvent(rec->window, *rec, QStringLiteral("の大きさが変わる"));
         }
@@ -390,7 +405,8 @@ bool Bridge::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         if (rec->type != Type::Window && watched == rec->handle)
-            runEvent(rec->window, *rec, t == QEvent::FocusIn ? QStringLiteral("に入る") : QStringLiteral("を離れる"));
+            runEvent(rec->window, *rec,
+                     t == QEvent::FocusIn ? QStringLiteral("に入る") : QStringLiteral("を離れる"));
         return false;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -492,7 +508,8 @@ bool runEvent(ZemWindow *window, const ObjectRecord &object, const QString &suff
     if (!window)
         return false;
     const quint64 id = object.id;
-    const QString prefix = window->windowName.isEmpty() ? QString() : window->windowName + QStringLiteral("の");
+    const QString prefix =
+        window->windowName.isEmpty() ? QString() : window->windowName + QStringLiteral("の");
     const QString alias = window->aliases.value(id);
     QStringList names;
     if (!alias.isEmpty())
@@ -553,14 +570,15 @@ void attachEvents(ObjectRecord &rec)
     const QString change = QStringLiteral("が変化");
     switch (rec.type) {
     case Type::Button:
-        QObject::connect(static_cast<QAbstractButton *>(w), &QAbstractButton::clicked, &Bridge::instance(), [id, click] {
-            ObjectRecord *r = registry().record(id);
-            if (!r || rt().stopping())
-                return;
-            if (r->window && !r->window->isMain())
-                registry().setCurrentWindow(r->window);
-            runEvent(r->window, *r, click);
-        });
+        QObject::connect(static_cast<QAbstractButton *>(w), &QAbstractButton::clicked, &Bridge::instance(),
+                         [id, click] {
+                             ObjectRecord *r = registry().record(id);
+                             if (!r || rt().stopping())
+                                 return;
+                             if (r->window && !r->window->isMain())
+                                 registry().setCurrentWindow(r->window);
+                             runEvent(r->window, *r, click);
+                         });
         break;
     case Type::Check:
         on(static_cast<QAbstractButton *>(w), &QAbstractButton::clicked, id, click, true);

@@ -14,28 +14,28 @@
 #include "core/runtime.h"
 #include "core/values.h"
 #include "services/brackets.h"
-#include "services/keynames.h"
 #include "services/items.h"
+#include "services/keynames.h"
 #include "services/numbers.h"
 
 #include <QRegularExpression>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCursor>
 #include <QFontDatabase>
-#include <QScreen>
-#include <QSet>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTimer>
-#include <QWindow>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QSet>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 namespace zem::objects {
 
@@ -232,7 +232,8 @@ bool QtObjectHooks::setProperty(const QString &reference, const QString &rawValu
     return true;
 }
 
-bool QtObjectHooks::show(const QString &subject, const QString &title, const QString &style, const QString &target)
+bool QtObjectHooks::show(const QString &subject, const QString &title, const QString &style,
+                         const QString &target)
 {
     Registry &reg = registry();
     const QString name = subject.trimmed();
@@ -245,7 +246,8 @@ bool QtObjectHooks::show(const QString &subject, const QString &title, const QSt
     if (!w)
         w = reg.globalWindow(name);
     if (!w && namesNewWindow(name)) {
-        ObjectRecord *rec = reg.record(reg.makeObject(name, title.isEmpty() ? QString() : evaluate(title), false));
+        ObjectRecord *rec =
+            reg.record(reg.makeObject(name, title.isEmpty() ? QString() : evaluate(title), false));
         if (rec && rec->type == Type::Window)
             w = static_cast<ZemWindow *>(rec->widget());
         if (!w)

@@ -18,12 +18,14 @@ public:
     bool removeObject(const QString &reference) override;
     bool isObject(const QString &reference) override;
     void setContainer(const QString &reference) override;
-    void addItem(const QString &destination, const QString &what, const QString &with, const QString &as) override;
+    void addItem(const QString &destination, const QString &what, const QString &with,
+                 const QString &as) override;
     QString containerName() override;
     void setApplicationCursor(const QString &value) override;
     bool isProperty(const QString &reference) override;
     bool setProperty(const QString &reference, const QString &rawValue) override;
-    bool show(const QString &subject, const QString &title, const QString &style, const QString &target) override;
+    bool show(const QString &subject, const QString &title, const QString &style,
+              const QString &target) override;
     quint64 findObject(const QString &reference, bool quiet) override;
     bool undoEdit(quint64 object) override;
     bool anyWindowOpen() override;

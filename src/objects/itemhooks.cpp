@@ -36,7 +36,8 @@
 
 namespace zem::objects {
 
-void QtObjectHooks::addItem(const QString &destination, const QString &what, const QString &with, const QString &as)
+void QtObjectHooks::addItem(const QString &destination, const QString &what, const QString &with,
+                            const QString &as)
 {
     (void)with;
     (void)as;

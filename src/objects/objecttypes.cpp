@@ -96,7 +96,8 @@ const WindowKind *windowKindOf(QStringView text)
 {
     const WindowKind *best = nullptr;
     for (const WindowKind &k : kKinds)
-        if (text.startsWith(QStringView(k.word)) && (!best || QStringView(k.word).size() > QStringView(best->word).size()))
+        if (text.startsWith(QStringView(k.word)) &&
+            (!best || QStringView(k.word).size() > QStringView(best->word).size()))
             best = &k;
     return best;
 }

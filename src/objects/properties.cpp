@@ -2,8 +2,8 @@
 #include "propertytable.h"
 
 #include "controls.h"
-#include "registry.h"
 #include "pseudoobjects.h"
+#include "registry.h"
 #include "zemwindow.h"
 
 #include "core/errors.h"
@@ -36,10 +36,12 @@ using Status = PropertyStatus;
 QCursor cursorFor(int n, const QString &file)
 {
     static const QHash<int, Qt::CursorShape> shapes{
-        {0, Qt::ArrowCursor}, {1, Qt::ArrowCursor}, {2, Qt::CrossCursor}, {3, Qt::IBeamCursor}, {4, Qt::SizeAllCursor},
-        {5, Qt::SizeAllCursor}, {6, Qt::SizeBDiagCursor}, {7, Qt::SizeVerCursor}, {8, Qt::SizeFDiagCursor},
-        {9, Qt::SizeHorCursor}, {10, Qt::UpArrowCursor}, {11, Qt::WaitCursor}, {12, Qt::ForbiddenCursor},
-        {13, Qt::BusyCursor}, {14, Qt::WhatsThisCursor}, {15, Qt::SizeAllCursor}, {98, Qt::PointingHandCursor}};
+        {0, Qt::ArrowCursor},      {1, Qt::ArrowCursor},        {2, Qt::CrossCursor},
+        {3, Qt::IBeamCursor},      {4, Qt::SizeAllCursor},      {5, Qt::SizeAllCursor},
+        {6, Qt::SizeBDiagCursor},  {7, Qt::SizeVerCursor},      {8, Qt::SizeFDiagCursor},
+        {9, Qt::SizeHorCursor},    {10, Qt::UpArrowCursor},     {11, Qt::WaitCursor},
+        {12, Qt::ForbiddenCursor}, {13, Qt::BusyCursor},        {14, Qt::WhatsThisCursor},
+        {15, Qt::SizeAllCursor},   {98, Qt::PointingHandCursor}};
     if (n == 99 && !file.isEmpty()) {
         QPixmap picture(file);
         if (!picture.isNull())
@@ -52,12 +54,15 @@ QCursor cursorFor(int n, const QString &file)
 int mousePointerNumber(ObjectRecord &o, const QString &value)
 {
     static const QHash<QString, int> names{
-        {QStringLiteral("標準"), 0}, {QStringLiteral("矢印"), 1}, {QStringLiteral("十文字"), 2},
-        {QStringLiteral("テキスト選択"), 3}, {QStringLiteral("２重の四角形"), 4}, {QStringLiteral("移動"), 5},
-        {QStringLiteral("右上左下"), 6}, {QStringLiteral("上下"), 7}, {QStringLiteral("左上右下"), 8},
-        {QStringLiteral("左右"), 9}, {QStringLiteral("上矢印"), 10}, {QStringLiteral("砂時計"), 11},
-        {QStringLiteral("禁止"), 12}, {QStringLiteral("矢印と砂時計"), 13}, {QStringLiteral("矢印とヘルプ"), 14},
-        {QStringLiteral("サイズ変更"), 15}, {QStringLiteral("リンクの選択"), 98}};
+        {QStringLiteral("標準"), 0},          {QStringLiteral("矢印"), 1},
+        {QStringLiteral("十文字"), 2},        {QStringLiteral("テキスト選択"), 3},
+        {QStringLiteral("２重の四角形"), 4},  {QStringLiteral("移動"), 5},
+        {QStringLiteral("右上左下"), 6},      {QStringLiteral("上下"), 7},
+        {QStringLiteral("左上右下"), 8},      {QStringLiteral("左右"), 9},
+        {QStringLiteral("上矢印"), 10},       {QStringLiteral("砂時計"), 11},
+        {QStringLiteral("禁止"), 12},         {QStringLiteral("矢印と砂時計"), 13},
+        {QStringLiteral("矢印とヘルプ"), 14}, {QStringLiteral("サイズ変更"), 15},
+        {QStringLiteral("リンクの選択"), 98}};
     QWidget *w = o.widget();
     int n = 0;
     if (!value.isEmpty() && QFileInfo(value).isFile()) {
@@ -84,7 +89,8 @@ namespace {
 const PropertyTable &timerPropertyTable()
 {
     static const PropertyTable table{{
-        {u"時間|間隔", [](PropertyTarget &t) { return QString::number(t.object.handle->property("zemInterval").toInt()); },
+        {u"時間|間隔",
+         [](PropertyTarget &t) { return QString::number(t.object.handle->property("zemInterval").toInt()); },
          [](PropertyTarget &t) {
              if (t.number() > 60000) {
                  reportMessage(QStringLiteral("タイマーの間隔は、１分以下です。"), 90, Icon::Warning);
@@ -98,7 +104,8 @@ const PropertyTable &timerPropertyTable()
          }},
         {u"有効", [](PropertyTarget &t) { return truthText(timerEnabled(t.as<QTimer>())); },
          [](PropertyTarget &t) { setTimerEnabled(t.as<QTimer>(), t.on()); }},
-        {u"情報", [](PropertyTarget &t) { return t.object.tag; }, [](PropertyTarget &t) { t.object.tag = t.value(); }},
+        {u"情報", [](PropertyTarget &t) { return t.object.tag; },
+         [](PropertyTarget &t) { t.object.tag = t.value(); }},
         {u"オブジェクト名", [](PropertyTarget &t) { return registry().objectName(t.object.id); }},
     }};
     return table;
@@ -178,8 +185,8 @@ PropertyRequest prepareValue(const QString &raw)
     PropertyRequest q;
     q.raw = raw;
     const QString trimmed = raw.trimmed();
-    if (bracketKind(trimmed, u'（') >= 0 && trimmed.startsWith(u'（') && trimmed.endsWith(u'）')
-        && skipBracket(openingKind(u'（'), trimmed, 0) == trimmed.size() - 1) {
+    if (bracketKind(trimmed, u'（') >= 0 && trimmed.startsWith(u'（') && trimmed.endsWith(u'）') &&
+        skipBracket(openingKind(u'（'), trimmed, 0) == trimmed.size() - 1) {
         const QString inside = trimmed.mid(1, trimmed.size() - 2);
         if (findSeparator(inside) >= 0) {
             q.value = inside;
@@ -258,7 +265,9 @@ void setProperty(const QString &reference, const QString &raw)
         if (st == Status::Refused)
             reportError(Err::ReadOnly, Icon::Warning, q.name);
         else if (st == Status::NotMine)
-            reportError(Err::NoSuchProperty, Icon::Warning, QStringLiteral("「") + s.objectText + QStringLiteral("」に「") + q.name + QStringLiteral("」"));
+            reportError(Err::NoSuchProperty, Icon::Warning,
+                        QStringLiteral("「") + s.objectText + QStringLiteral("」に「") + q.name +
+                            QStringLiteral("」"));
         return;
     }
     if (s.name.isEmpty()) {
@@ -276,7 +285,8 @@ void setProperty(const QString &reference, const QString &raw)
         reportError(Err::ReadOnly, Icon::Warning, q.name);
     else if (st == Status::NotMine)
         reportError(Err::NoSuchProperty, Icon::Warning,
-                    QStringLiteral("「") + registry().objectName(s.id) + QStringLiteral("」に「") + q.name + QStringLiteral("」"));
+                    QStringLiteral("「") + registry().objectName(s.id) + QStringLiteral("」に「") + q.name +
+                        QStringLiteral("」"));
 }
 
 } // namespace zem::objects

@@ -24,7 +24,8 @@ QString firstName(const PropertyRow &row)
 
 QString keptGet(PropertyTarget &t)
 {
-    return t.object.settings.value(firstName(t.row), QString::fromUtf16(t.row.initial.data(), qsizetype(t.row.initial.size())));
+    return t.object.settings.value(firstName(t.row),
+                                   QString::fromUtf16(t.row.initial.data(), qsizetype(t.row.initial.size())));
 }
 
 void keptSet(PropertyTarget &t)
@@ -107,8 +108,9 @@ QColor toQColor(int32_t c)
 {
     if (isSystemColor(c)) {
         static const QHash<int, QPalette::ColorRole> roles{
-            {15, QPalette::Button}, {8, QPalette::WindowText}, {1, QPalette::Window}, {24, QPalette::ToolTipBase},
-            {2, QPalette::Highlight}, {3, QPalette::Mid}, {13, QPalette::Highlight}};
+            {15, QPalette::Button},      {8, QPalette::WindowText}, {1, QPalette::Window},
+            {24, QPalette::ToolTipBase}, {2, QPalette::Highlight},  {3, QPalette::Mid},
+            {13, QPalette::Highlight}};
         return QApplication::palette().color(roles.value(c & 0xFF, QPalette::Window));
     }
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -134,16 +136,17 @@ const QStringList &lineStyleWords()
 
 const QStringList &fillStyleWords()
 {
-    static const QStringList words{QStringLiteral("標準"),     QStringLiteral("透明"),     QStringLiteral("横線"),
-                                   QStringLiteral("縦線"),     QStringLiteral("右下斜線"), QStringLiteral("右上斜線"),
+    static const QStringList words{QStringLiteral("標準"),     QStringLiteral("透明"),
+                                   QStringLiteral("横線"),     QStringLiteral("縦線"),
+                                   QStringLiteral("右下斜線"), QStringLiteral("右上斜線"),
                                    QStringLiteral("交差"),     QStringLiteral("網かけ")};
     return words;
 }
 
 const QStringList &scaleWords()
 {
-    static const QStringList words{QStringLiteral("標準"), QStringLiteral("印刷用"), QStringLiteral("ミリメートル"),
-                                   QStringLiteral("センチメートル")};
+    static const QStringList words{QStringLiteral("標準"), QStringLiteral("印刷用"),
+                                   QStringLiteral("ミリメートル"), QStringLiteral("センチメートル")};
     return words;
 }
 

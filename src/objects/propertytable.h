@@ -26,11 +26,7 @@ struct PropertyTarget {
 
     QWidget *widget() const { return object.widget(); }
     // The object's handle as the widget class its kind is made of.
-    template <typename T>
-    T *as() const
-    {
-        return static_cast<T *>(object.handle.data());
-    }
+    template <typename T> T *as() const { return static_cast<T *>(object.handle.data()); }
     const QString &name() const { return request.name; }
     double number() const { return request.number; }
     const QString &value() const { return request.value; }
@@ -44,10 +40,10 @@ using PropertyGetter = QString (*)(PropertyTarget &);
 using PropertySetter = void (*)(PropertyTarget &);
 
 struct PropertyRow {
-    std::u16string_view names;      // the name and its aliases, separated by "|"
-    PropertyGetter get = nullptr;   // none: the property can only be set (error 109)
-    PropertySetter set = nullptr;   // none: the property can only be read (error 110)
-    std::u16string_view initial {}; // a kept setting's value until it is set
+    std::u16string_view names;               // the name and its aliases, separated by "|"
+    PropertyGetter get = nullptr;            // none: the property can only be set (error 109)
+    PropertySetter set = nullptr;            // none: the property can only be read (error 110)
+    std::u16string_view initial{};           // a kept setting's value until it is set
     const QStringList &(*words)() = nullptr; // a word-list setting's words
 };
 
@@ -74,7 +70,8 @@ private:
 // A setting kept for later use and read back as written.
 PropertyRow keptRow(std::u16string_view names, std::u16string_view initial = {});
 // A setting kept as the position of a word of [words] (or a number).
-PropertyRow keptWordRow(std::u16string_view names, const QStringList &(*words)(), std::u16string_view initial = u"0");
+PropertyRow keptWordRow(std::u16string_view names, const QStringList &(*words)(),
+                        std::u16string_view initial = u"0");
 
 // Shared readers of values.
 // The whole numbers of a list value ("10,20"), each item evaluated.

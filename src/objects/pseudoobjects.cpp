@@ -17,10 +17,11 @@ enum class Pseudo { None, Tray, Dialog, Drive, NotYet };
 // then their properties say so instead of reading as their own text.
 bool notYetObject(const QString &upper)
 {
-    static const QStringList words{QStringLiteral("メディア"), QStringLiteral("ＭＩＤＩ"), QStringLiteral("MIDI"),
-                                   QStringLiteral("ＣＤ"),     QStringLiteral("CD"),       QStringLiteral("ＭＰ３"),
-                                   QStringLiteral("MP3"),      QStringLiteral("ビデオ"),   QStringLiteral("動画"),
-                                   QStringLiteral("メニュー"), QStringLiteral("呼び出し元")};
+    static const QStringList words{
+        QStringLiteral("メディア"), QStringLiteral("ＭＩＤＩ"),  QStringLiteral("MIDI"),
+        QStringLiteral("ＣＤ"),     QStringLiteral("CD"),        QStringLiteral("ＭＰ３"),
+        QStringLiteral("MP3"),      QStringLiteral("ビデオ"),    QStringLiteral("動画"),
+        QStringLiteral("メニュー"), QStringLiteral("呼び出し元")};
     if (words.contains(upper))
         return true;
     // プリンタ, or プリンタ and a number.

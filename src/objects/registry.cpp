@@ -254,7 +254,8 @@ quint64 Registry::makeObject(const QString &target, const QString &alias, bool s
     if (w && (rec->type == Type::Picture || rec->type == Type::Check || rec->type == Type::Option))
         copyBackground(window->client(), w);
     ObjectRecord *container = record(m_container);
-    if (w && container && container->type != Type::Window && container->widget() && w->parentWidget() != container->widget()) {
+    if (w && container && container->type != Type::Window && container->widget() &&
+        w->parentWidget() != container->widget()) {
         w->setParent(container->widget());
         w->move(0, 0);
     }
@@ -333,14 +334,17 @@ quint64 Registry::makeControl(const QString &target, const QString &alias, bool 
     const bool suffixWritten = !suffix.trimmed().isEmpty();
     QString normalised = word;
     if (suffixWritten)
-        normalised = word + (info->type == Type::Timer ? numberToText(evaluateNumber(suffix)) : evaluate(suffix));
+        normalised =
+            word + (info->type == Type::Timer ? numberToText(evaluateNumber(suffix)) : evaluate(suffix));
 
     if (suffixWritten)
         if (quint64 existing = findInWindow(window, normalised)) {
             // Making an existing control again gives it one more name; its
             // first name stays the one events and ObjectName use.
             m_sore = existing;
-            if (registerIt && !alias.isEmpty() && !checkNameCharacters(alias, NameCharacters::PunctuationAndNo, QStringLiteral("オブジェクト名")))
+            if (registerIt && !alias.isEmpty() &&
+                !checkNameCharacters(alias, NameCharacters::PunctuationAndNo,
+                                     QStringLiteral("オブジェクト名")))
                 registerName(window, existing, alias);
             return existing;
         }
@@ -451,8 +455,9 @@ quint64 Registry::findByTypeName(ZemWindow *window, const QString &text)
         info = typeInfo(Type::Shape);
     if (!info)
         return 0;
-    const QString word = info->type == Type::Shape && text.startsWith(u"シェイプ") ? QStringLiteral("シェイプ")
-                                                                                : QString::fromUtf16(info->word);
+    const QString word = info->type == Type::Shape && text.startsWith(u"シェイプ")
+                             ? QStringLiteral("シェイプ")
+                             : QString::fromUtf16(info->word);
     const QString number = normalisedNumber(text.mid(word.size()), info->type == Type::Timer);
     if (number.isEmpty())
         return 0;
@@ -496,14 +501,18 @@ quint64 Registry::findObject(const QString &rawText, bool quiet, int *end)
         if (record(m_sore))
             return m_sore;
         if (!quiet && r.sore == markText())
-            reportMessage(QStringLiteral("「その」が何を表すか分かりません。\n「使う」命令を使ってください。"), 90, Icon::Information);
+            reportMessage(
+                QStringLiteral("「その」が何を表すか分かりません。\n「使う」命令を使ってください。"), 90,
+                Icon::Information);
         return 0;
     };
     auto koreOrMessage = [&]() -> quint64 {
         if (record(r.thisObject))
             return r.thisObject;
         if (!quiet)
-            reportMessage(QStringLiteral("「この」が何を表すか分かりません。\n「～について」命令を使ってください。"), 90, Icon::Information);
+            reportMessage(
+                QStringLiteral("「この」が何を表すか分かりません。\n「～について」命令を使ってください。"),
+                90, Icon::Information);
         return 0;
     };
     quint64 found = 0;

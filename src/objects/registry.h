@@ -26,10 +26,10 @@ struct ObjectRecord {
     Type type = Type::None;
     QPointer<QObject> handle; // the widget, or the QTimer of a timer
     QPointer<ZemWindow> window;
-    int index = 0;        // index among the window's objects of the type (0: template)
-    QString tag;          // 情報
-    QString pictureFile;  // 絵
-    QString cursorText;   // マウスカーソル 99
+    int index = 0;       // index among the window's objects of the type (0: template)
+    QString tag;         // 情報
+    QString pictureFile; // 絵
+    QString cursorText;  // マウスカーソル 99
     int cursorNumber = 0;
     int tabIndex = 0;
     int dropMode = 0;

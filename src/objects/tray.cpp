@@ -61,7 +61,9 @@ bool addTrayIcon(ZemWindow *window)
     if (!t.icon) {
         t.icon = new QSystemTrayIcon;
         QObject::connect(t.icon, &QSystemTrayIcon::activated, [](QSystemTrayIcon::ActivationReason reason) {
-            onActivated(reason == QSystemTrayIcon::DoubleClick ? 2 : reason == QSystemTrayIcon::Context ? 3 : 1);
+            onActivated(reason == QSystemTrayIcon::DoubleClick ? 2
+                        : reason == QSystemTrayIcon::Context   ? 3
+                                                               : 1);
         });
     }
     t.icon->setIcon(window->windowIcon());
@@ -87,7 +89,9 @@ void showTrayBalloon(const QString &text, const QString &title, int style)
     Tray &t = tray();
     if (!t.icon)
         return;
-    const auto icon = style == 48 ? QSystemTrayIcon::Warning : style == 16 ? QSystemTrayIcon::Critical : QSystemTrayIcon::Information;
+    const auto icon = style == 48   ? QSystemTrayIcon::Warning
+                      : style == 16 ? QSystemTrayIcon::Critical
+                                    : QSystemTrayIcon::Information;
     t.icon->showMessage(title.left(63), text.left(255), icon, 15000);
 }
 

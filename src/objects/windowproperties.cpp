@@ -44,20 +44,23 @@ QSize clientSize(const ZemWindow *w)
 
 const QStringList &stateWords()
 {
-    static const QStringList words{QStringLiteral("標準"), QStringLiteral("最小化"), QStringLiteral("最大化")};
+    static const QStringList words{QStringLiteral("標準"), QStringLiteral("最小化"),
+                                   QStringLiteral("最大化")};
     return words;
 }
 
 const QStringList &kindWords()
 {
-    static const QStringList words{QStringLiteral("標準"),   QStringLiteral("固定"),       QStringLiteral("縁無し"),
-                                   QStringLiteral("ツール"), QStringLiteral("固定ツール"), QStringLiteral("フルスクリーン")};
+    static const QStringList words{QStringLiteral("標準"),       QStringLiteral("固定"),
+                                   QStringLiteral("縁無し"),     QStringLiteral("ツール"),
+                                   QStringLiteral("固定ツール"), QStringLiteral("フルスクリーン")};
     return words;
 }
 
 const QStringList &initialStateWords()
 {
-    static const QStringList words{QStringLiteral("標準"), QStringLiteral("中央"), QStringLiteral("最大化"), QStringLiteral("最小化")};
+    static const QStringList words{QStringLiteral("標準"), QStringLiteral("中央"), QStringLiteral("最大化"),
+                                   QStringLiteral("最小化")};
     return words;
 }
 
@@ -68,12 +71,13 @@ int stateNumber(const ZemWindow *w)
 
 void applyState(ZemWindow *w, int state)
 {
-    w->setWindowState(state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    w->setWindowState(state == 1   ? Qt::WindowMinimized
+                      : state == 2 ? Qt::WindowMaximized
+                                   : Qt::WindowNoState);
 }
 
 // Changing a window's flags hides it; a shown window is shown again.
-template <typename Change>
-void changeFlags(ZemWindow *w, Change change)
+template <typename Change> void changeFlags(ZemWindow *w, Change change)
 {
     const bool visible = w->isVisible();
     change();
@@ -87,7 +91,8 @@ void moveSet(PropertyTarget &t)
     const QRect frame = w->frameGeometry();
     if (t.raw().trimmed() == u"中央") {
         const QRect area = screenArea(w);
-        w->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+        w->move(area.x() + (area.width() - frame.width()) / 2,
+                area.y() + (area.height() - frame.height()) / 2);
         return;
     }
     const QList<int> v = valueNumbers(t.request);
@@ -194,7 +199,9 @@ void shapeSet(PropertyTarget &t)
     const bool byFile = t.name() == u"変形画像";
     const QString file = byFile ? t.value() : w->iconFile;
     if (byFile && file.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive)) {
-        reportMessage(QStringLiteral("「変形」設定項目を利用する場合は、「絵」設定項目にJPEG形式は指定できません。"), 90, Icon::Information);
+        reportMessage(
+            QStringLiteral("「変形」設定項目を利用する場合は、「絵」設定項目にJPEG形式は指定できません。"),
+            90, Icon::Information);
         return;
     }
     const bool off = byFile ? t.value().isEmpty() : t.number() == 0;
@@ -225,14 +232,16 @@ void taskbarSet(PropertyTarget &t)
     ZemWindow *w = windowOf(t);
     if (t.on() == (w->QWidget::windowType() != Qt::Tool))
         return;
-    changeFlags(w, [&] { w->setWindowFlags((w->windowFlags() & ~Qt::WindowType_Mask) | (t.on() ? Qt::Window : Qt::Tool)); });
+    changeFlags(w, [&] {
+        w->setWindowFlags((w->windowFlags() & ~Qt::WindowType_Mask) | (t.on() ? Qt::Window : Qt::Tool));
+    });
 }
 
 Qt::WindowType titleBarHint(const QString &name)
 {
-    return name == u"最小化ボタン" ? Qt::WindowMinimizeButtonHint
-         : name == u"最大化ボタン" ? Qt::WindowMaximizeButtonHint
-                                   : Qt::WindowSystemMenuHint;
+    return name == u"最小化ボタン"   ? Qt::WindowMinimizeButtonHint
+           : name == u"最大化ボタン" ? Qt::WindowMaximizeButtonHint
+                                     : Qt::WindowSystemMenuHint;
 }
 
 void titleBarSet(PropertyTarget &t)
@@ -257,12 +266,19 @@ const PropertyTable &windowPropertyTable()
         {
             {u"名前|内容", [](PropertyTarget &t) { return windowOf(t)->windowTitle(); },
              [](PropertyTarget &t) { windowOf(t)->setWindowTitle(t.value()); }},
-            {u"横", [](PropertyTarget &t) { return QString::number(windowOf(t)->frameGeometry().x()); }, edgeSet},
-            {u"縦", [](PropertyTarget &t) { return QString::number(windowOf(t)->frameGeometry().y()); }, edgeSet},
-            {u"幅", [](PropertyTarget &t) { return QString::number(windowOf(t)->frameGeometry().width()); }, outerLengthSet},
-            {u"高さ", [](PropertyTarget &t) { return QString::number(windowOf(t)->frameGeometry().height()); }, outerLengthSet},
-            {u"中の幅", [](PropertyTarget &t) { return QString::number(clientSize(windowOf(t)).width()); }, innerLengthSet},
-            {u"中の高さ", [](PropertyTarget &t) { return QString::number(clientSize(windowOf(t)).height()); }, innerLengthSet},
+            {u"横", [](PropertyTarget &t) { return QString::number(windowOf(t)->frameGeometry().x()); },
+             edgeSet},
+            {u"縦", [](PropertyTarget &t) { return QString::number(windowOf(t)->frameGeometry().y()); },
+             edgeSet},
+            {u"幅", [](PropertyTarget &t) { return QString::number(windowOf(t)->frameGeometry().width()); },
+             outerLengthSet},
+            {u"高さ",
+             [](PropertyTarget &t) { return QString::number(windowOf(t)->frameGeometry().height()); },
+             outerLengthSet},
+            {u"中の幅", [](PropertyTarget &t) { return QString::number(clientSize(windowOf(t)).width()); },
+             innerLengthSet},
+            {u"中の高さ", [](PropertyTarget &t) { return QString::number(clientSize(windowOf(t)).height()); },
+             innerLengthSet},
             {u"位置",
              [](PropertyTarget &t) {
                  const QRect frame = windowOf(t)->frameGeometry();
@@ -290,7 +306,12 @@ const PropertyTable &windowPropertyTable()
             {u"位置と大きさ",
              [](PropertyTarget &t) {
                  const QRect f = windowOf(t)->frameGeometry();
-                 return QStringLiteral("%1,%2,%3,%4,%5").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).arg(stateNumber(windowOf(t)));
+                 return QStringLiteral("%1,%2,%3,%4,%5")
+                     .arg(f.x())
+                     .arg(f.y())
+                     .arg(f.width())
+                     .arg(f.height())
+                     .arg(stateNumber(windowOf(t)));
              },
              geometrySet},
             {u"最大サイズ|最小サイズ", sizeLimitGet, sizeLimitSet},
@@ -306,28 +327,41 @@ const PropertyTable &windowPropertyTable()
                  w->iconFile = splitArguments(t.value(), true).value(0);
                  w->setWindowIcon(w->iconFile.isEmpty() ? QIcon() : QIcon(w->iconFile));
              }},
-            {u"透明度", [](PropertyTarget &t) { return QString::number(windowOf(t)->transparency); }, transparencySet},
+            {u"透明度", [](PropertyTarget &t) { return QString::number(windowOf(t)->transparency); },
+             transparencySet},
             {u"最前面", [](PropertyTarget &t) { return truthText(windowOf(t)->topmost); }, topmostSet},
             {u"初期状態",
-             [](PropertyTarget &t) { return optionName(windowOf(t)->prop.value(QStringLiteral("初期状態")).toInt(), initialStateWords()); },
              [](PropertyTarget &t) {
-                 windowOf(t)->prop.insert(QStringLiteral("初期状態"), QString::number(wordIndex(t.request, initialStateWords())));
+                 return optionName(windowOf(t)->prop.value(QStringLiteral("初期状態")).toInt(),
+                                   initialStateWords());
+             },
+             [](PropertyTarget &t) {
+                 windowOf(t)->prop.insert(QStringLiteral("初期状態"),
+                                          QString::number(wordIndex(t.request, initialStateWords())));
              }},
             {u"変形|変形画像", [](PropertyTarget &t) { return truthText(windowOf(t)->shaped); }, shapeSet},
             {u"タスクバー表示", taskbarGet, taskbarSet},
             {u"最小化ボタン|最大化ボタン|システムメニュー",
-             [](PropertyTarget &t) { return truthText(windowOf(t)->windowFlags() & titleBarHint(t.name())); }, titleBarSet},
-            {u"座標", [](PropertyTarget &t) { return optionName(keptGet(t, QString()).toInt(), scaleWords()); },
+             [](PropertyTarget &t) { return truthText(windowOf(t)->windowFlags() & titleBarHint(t.name())); },
+             titleBarSet},
+            {u"座標",
+             [](PropertyTarget &t) { return optionName(keptGet(t, QString()).toInt(), scaleWords()); },
              [](PropertyTarget &t) {
                  const int i = int(scaleWords().indexOf(t.value()));
                  if (i >= 0) // other values leave it
                      windowOf(t)->prop.insert(t.name(), QString::number(i));
              }},
             // Drawing settings are kept for the drawing commands.
-            {u"描画スタイル", [](PropertyTarget &t) { return optionName(keptGet(t, QString()).toInt(), lineStyleWords()); },
-             [](PropertyTarget &t) { windowOf(t)->prop.insert(t.name(), QString::number(wordIndex(t.request, lineStyleWords()))); }},
-            {u"塗りつぶしスタイル", [](PropertyTarget &t) { return optionName(keptGet(t, QString()).toInt(), fillStyleWords()); },
-             [](PropertyTarget &t) { windowOf(t)->prop.insert(t.name(), QString::number(wordIndex(t.request, fillStyleWords()))); }},
+            {u"描画スタイル",
+             [](PropertyTarget &t) { return optionName(keptGet(t, QString()).toInt(), lineStyleWords()); },
+             [](PropertyTarget &t) {
+                 windowOf(t)->prop.insert(t.name(), QString::number(wordIndex(t.request, lineStyleWords())));
+             }},
+            {u"塗りつぶしスタイル",
+             [](PropertyTarget &t) { return optionName(keptGet(t, QString()).toInt(), fillStyleWords()); },
+             [](PropertyTarget &t) {
+                 windowOf(t)->prop.insert(t.name(), QString::number(wordIndex(t.request, fillStyleWords())));
+             }},
             {u"描画モード", [](PropertyTarget &t) { return keptGet(t, QStringLiteral("13")); },
              [](PropertyTarget &t) { windowOf(t)->prop.insert(t.name(), QString::number(t.whole())); }},
             {u"再描画|オブジェクト再描画", [](PropertyTarget &t) { return keptGet(t, QStringLiteral("1")); },

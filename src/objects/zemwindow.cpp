@@ -39,7 +39,8 @@ void ZemWindow::setKind(int newKind)
     Qt::WindowFlags flags = Qt::Window;
     switch (newKind) {
     case 1:
-        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint;
         break;
     case 2:
     case 5:
@@ -50,7 +51,8 @@ void ZemWindow::setKind(int newKind)
         flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
         break;
     default:
-        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                 Qt::WindowCloseButtonHint;
         break;
     }
     if (topmost)
@@ -81,7 +83,8 @@ void ZemWindow::applyInitialState()
         if (QScreen *s = screen()) {
             const QRect area = s->availableGeometry();
             const QRect frame = frameGeometry();
-            move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+            move(area.x() + (area.width() - frame.width()) / 2,
+                 area.y() + (area.height() - frame.height()) / 2);
         }
         break;
     case 2:

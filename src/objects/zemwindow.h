@@ -23,8 +23,8 @@ public:
     QString windowName;
     QString windowType;
     int kind = 0;
-    QHash<QString, QString> prop; // Prop(name): counts per type word, settings
-    QHash<QString, quint64> names; // folded object name -> id
+    QHash<QString, QString> prop;    // Prop(name): counts per type word, settings
+    QHash<QString, quint64> names;   // folded object name -> id
     QHash<quint64, QString> aliases; // id -> first name
     QHash<quint64, Anchor> anchors;
     QHash<int, quint64> templates; // Type -> template id

@@ -26,9 +26,12 @@ Table load(const QString &name)
 QString fileOf(int table)
 {
     switch (table) {
-    case 106: return QStringLiteral("messages.txt");
-    case 1000: return QStringLiteral("own_messages.txt");
-    default: return QStringLiteral("table%1.txt").arg(table);
+    case 106:
+        return QStringLiteral("messages.txt");
+    case 1000:
+        return QStringLiteral("own_messages.txt");
+    default:
+        return QStringLiteral("table%1.txt").arg(table);
     }
 }
 

@@ -13,9 +13,12 @@ constexpr int kPairs = 6;
 bool nestsInside(int outer, int inner)
 {
     switch (outer) {
-    case 7: return inner == 3 || inner == 7;
-    case 5: return true;
-    default: return inner == 1;
+    case 7:
+        return inner == 3 || inner == 7;
+    case 5:
+        return true;
+    default:
+        return inner == 1;
     }
 }
 

@@ -92,8 +92,8 @@ std::optional<int64_t> secondsOf(double serial)
     if (!std::isfinite(serial) || serial < double(kFirstDay) - 1 || serial > double(kLastDay) + 1)
         return std::nullopt;
     const double whole = std::trunc(serial);
-    const int64_t seconds = int64_t(whole) * kSecondsPerDay
-                            + std::llround(std::fabs(serial - whole) * double(kSecondsPerDay));
+    const int64_t seconds =
+        int64_t(whole) * kSecondsPerDay + std::llround(std::fabs(serial - whole) * double(kSecondsPerDay));
     if (!inRange(seconds))
         return std::nullopt;
     return seconds;
@@ -393,8 +393,8 @@ std::optional<double> fromDate(int64_t year, int64_t month, int64_t day)
     return double(number);
 }
 
-std::optional<double> fromDateAndTime(int64_t year, int64_t month, int64_t day, int64_t hour,
-                                      int64_t minute, int64_t second)
+std::optional<double> fromDateAndTime(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
+                                      int64_t second)
 {
     constexpr int64_t kBound = int64_t(1) << 40;
     if (std::abs(hour) > kBound || std::abs(minute) > kBound || std::abs(second) > kBound)
@@ -530,11 +530,21 @@ std::optional<double> add(Unit unit, double amount, double serial)
         result = dayNumber(year, month, dayOfMonth) * kSecondsPerDay + timeOfDay;
         break;
     }
-    case Unit::Week: result = *seconds + count * 7 * kSecondsPerDay; break;
-    case Unit::Day: result = *seconds + count * kSecondsPerDay; break;
-    case Unit::Hour: result = *seconds + count * 3600; break;
-    case Unit::Minute: result = *seconds + count * 60; break;
-    case Unit::Second: result = *seconds + count; break;
+    case Unit::Week:
+        result = *seconds + count * 7 * kSecondsPerDay;
+        break;
+    case Unit::Day:
+        result = *seconds + count * kSecondsPerDay;
+        break;
+    case Unit::Hour:
+        result = *seconds + count * 3600;
+        break;
+    case Unit::Minute:
+        result = *seconds + count * 60;
+        break;
+    case Unit::Second:
+        result = *seconds + count;
+        break;
     }
     if (!inRange(result))
         return std::nullopt;
@@ -550,7 +560,8 @@ std::optional<int64_t> difference(Unit unit, double from, double to)
     const int64_t dayA = floorDiv(*a, kSecondsPerDay);
     const int64_t dayB = floorDiv(*b, kSecondsPerDay);
     switch (unit) {
-    case Unit::Year: return civilOfDay(dayB).year - civilOfDay(dayA).year;
+    case Unit::Year:
+        return civilOfDay(dayB).year - civilOfDay(dayA).year;
     case Unit::Month: {
         const Civil ca = civilOfDay(dayA);
         const Civil cb = civilOfDay(dayB);
@@ -562,10 +573,14 @@ std::optional<int64_t> difference(Unit unit, double from, double to)
         const int64_t sundayB = dayB - (weekdayOfDay(dayB) - 1);
         return (sundayB - sundayA) / 7;
     }
-    case Unit::Day: return dayB - dayA;
-    case Unit::Hour: return floorDiv(*b, 3600) - floorDiv(*a, 3600);
-    case Unit::Minute: return floorDiv(*b, 60) - floorDiv(*a, 60);
-    case Unit::Second: return *b - *a;
+    case Unit::Day:
+        return dayB - dayA;
+    case Unit::Hour:
+        return floorDiv(*b, 3600) - floorDiv(*a, 3600);
+    case Unit::Minute:
+        return floorDiv(*b, 60) - floorDiv(*a, 60);
+    case Unit::Second:
+        return *b - *a;
     }
     return std::nullopt;
 }

@@ -35,8 +35,8 @@ std::optional<Unit> unitOf(std::u16string_view word);
 // years 0-29 mean 2000-2029 and 30-99 1930-1999. nullopt outside the range.
 std::optional<double> fromDate(int64_t year, int64_t month, int64_t day);
 // The same with a time whose hours, minutes and seconds carry into the date.
-std::optional<double> fromDateAndTime(int64_t year, int64_t month, int64_t day, int64_t hour,
-                                      int64_t minute, int64_t second);
+std::optional<double> fromDateAndTime(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
+                                      int64_t second);
 // A time of day (day 0) from [seconds], wrapped into one day.
 double fromTimeOfDay(int64_t seconds);
 

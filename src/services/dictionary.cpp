@@ -45,9 +45,21 @@ QString dictionaryUnescape(const QString &stored)
     out.reserve(stored.size());
     for (qsizetype i = 0; i < stored.size(); ++i) {
         const QStringView rest = QStringView(stored).mid(i);
-        if (rest.startsWith(u"{*n}")) { out += u"\r\n"; i += 3; continue; }
-        if (rest.startsWith(u"{]}")) { out += u'}'; i += 2; continue; }
-        if (rest.startsWith(u"{[}")) { out += u'{'; i += 2; continue; }
+        if (rest.startsWith(u"{*n}")) {
+            out += u"\r\n";
+            i += 3;
+            continue;
+        }
+        if (rest.startsWith(u"{]}")) {
+            out += u'}';
+            i += 2;
+            continue;
+        }
+        if (rest.startsWith(u"{[}")) {
+            out += u'{';
+            i += 2;
+            continue;
+        }
         out += stored[i];
     }
     return out;

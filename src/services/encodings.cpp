@@ -22,9 +22,18 @@ constexpr char kEsc = 0x1B;
 // onto itself (" " <-> "~").
 constexpr int kSimpleConstant = 0x20 + 0x7E;
 
-bool isLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isHalfWidthKana(uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
-bool isJisByte(int b) { return b >= 0x21 && b <= 0x7E; }
+bool isLeadByte(uint8_t b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool isHalfWidthKana(uint8_t b)
+{
+    return b >= 0xA1 && b <= 0xDF;
+}
+bool isJisByte(int b)
+{
+    return b >= 0x21 && b <= 0x7E;
+}
 
 // The code page as tables, taken from the one codec: EUC-JP and JIS decode
 // through Shift-JIS pairs one by one, and an unassigned pair must give one
@@ -98,7 +107,10 @@ std::pair<int, int> shiftJisToRowCell(int lead, int trail)
     return {row, cell};
 }
 
-bool isExtendedJisRow(int b) { return b >= 0x7F && b <= 0x98; }
+bool isExtendedJisRow(int b)
+{
+    return b >= 0x7F && b <= 0x98;
+}
 
 // The Shift-JIS pair to JIS row and cell; nullopt when they fall outside
 // the 94 x 94 square.
@@ -186,7 +198,8 @@ QString decodeEuc(const QByteArray &bytes)
         } else if (b == 0x8E && isHalfWidthKana(uint8_t(at(i + 1)))) {
             out += QChar(cp.single(uint8_t(at(i + 1))));
             i += 2;
-        } else if (b == 0x8F && at(i + 1) >= 0xA1 && at(i + 1) <= 0xFE && at(i + 2) >= 0xA1 && at(i + 2) <= 0xFE) {
+        } else if (b == 0x8F && at(i + 1) >= 0xA1 && at(i + 1) <= 0xFE && at(i + 2) >= 0xA1 &&
+                   at(i + 2) <= 0xFE) {
             out += QChar(eucThreeByteToChar(bytes.constData() + i));
             i += 3;
         } else if (b >= 0xA1 && b <= 0xFE && at(i + 1) >= 0xA1 && at(i + 1) <= 0xFE) {
@@ -517,7 +530,10 @@ QByteArray encodeUtf8(QStringView text)
     return out;
 }
 
-bool isPrintable(char16_t c) { return c >= 0x20 && c != 0x7F && c != kReplacement; }
+bool isPrintable(char16_t c)
+{
+    return c >= 0x20 && c != 0x7F && c != kReplacement;
+}
 
 // The code-page code of one UTF-16 unit when the code page holds it
 // exactly: its code reads back as the same unit (not so for "?" standing in,
@@ -982,8 +998,8 @@ QString decodeDownloaded(const QByteArray &bytes, std::optional<Encoding> encodi
         code = *encoding == Encoding::Auto ? detectEncoding(bytes) : *encoding;
     } else {
         const QString page = fromAnsi(bytes).toLower();
-        const QString meta = between(page, QStringLiteral("<meta http-equiv=\"content-type\" content="),
-                                     QStringLiteral(">"));
+        const QString meta =
+            between(page, QStringLiteral("<meta http-equiv=\"content-type\" content="), QStringLiteral(">"));
         const QString charset = between(meta, QStringLiteral("charset="), QStringLiteral("\""));
         if (charset.contains(u"euc-jp"))
             code = Encoding::Euc;

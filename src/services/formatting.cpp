@@ -20,8 +20,8 @@ namespace {
 struct DateParts {
     int year = 1899, month = 12, day = 30;
     int hour = 0, minute = 0, second = 0;
-    int weekday = 0;   // 0 Sunday .. 6 Saturday
-    int dayOfYear = 1; // from 1
+    int weekday = 0;      // 0 Sunday .. 6 Saturday
+    int dayOfYear = 1;    // from 1
     bool hasDate = false; // a day other than day 0
     bool hasTime = false; // a time other than midnight (to the second)
 };
@@ -197,17 +197,28 @@ QStringList sections(const QString &format)
 }
 
 struct FormatKind {
-    bool digits = false;  // 0 or #
-    bool date = false;    // a date or time part
-    bool text = false;    // @ & < > !
+    bool digits = false; // 0 or #
+    bool date = false;   // a date or time part
+    bool text = false;   // @ & < > !
 };
 
 bool isDateLetter(QChar c)
 {
     switch (c.toLower().unicode()) {
-    case u'd': case u'm': case u'y': case u'h': case u'n': case u's':
-    case u'w': case u'q': case u'c': case u't': case u'g': case u'e':
-    case u'a': case u'o':
+    case u'd':
+    case u'm':
+    case u'y':
+    case u'h':
+    case u'n':
+    case u's':
+    case u'w':
+    case u'q':
+    case u'c':
+    case u't':
+    case u'g':
+    case u'e':
+    case u'a':
+    case u'o':
         return true;
     default:
         return false;
@@ -244,8 +255,8 @@ struct NumberSection {
     QList<Item> integerPart, fractionPart, exponentPart;
     bool point = false;
     bool grouping = false;
-    int scale = 0;    // divide by 1000 this many times
-    int percent = 0;  // multiply by 100 this many times
+    int scale = 0;   // divide by 1000 this many times
+    int percent = 0; // multiply by 100 this many times
     bool exponent = false;
     bool exponentPlus = false; // "E+": the sign always shows
     QString exponentLetter;
@@ -438,7 +449,9 @@ QString renderNumber(const NumberSection &s, double value)
         QString digits = QString::number(std::abs(power)).rightJustified(zeros, u'0');
         if (power == 0 && zeros == 0)
             digits.clear(); // "#" hides a zero exponent
-        const QString sign = power < 0 ? QStringLiteral("-") : s.exponentPlus ? QStringLiteral("+") : QString();
+        const QString sign = power < 0        ? QStringLiteral("-")
+                             : s.exponentPlus ? QStringLiteral("+")
+                                              : QString();
         exponentText = s.exponentLetter + sign + digits + trailing;
     } else {
         d.round(fractionCount);
@@ -487,9 +500,10 @@ const Era *eraOf(const DateParts &p)
 }
 
 const char16_t *const kWeekdays[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土"};
-const char *const kWeekdaysEn[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-const char *const kMonthsEn[] = {"January", "February", "March", "April", "May", "June",
-                                 "July", "August", "September", "October", "November", "December"};
+const char *const kWeekdaysEn[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                   "Thursday", "Friday", "Saturday"};
+const char *const kMonthsEn[] = {"January", "February", "March",     "April",   "May",      "June",
+                                 "July",    "August",   "September", "October", "November", "December"};
 
 QString two(int n)
 {
@@ -522,7 +536,7 @@ QString generalDate(const DateParts &p)
 
 struct DateToken {
     enum Kind { Literal, Part } kind;
-    QString text; // literal text, or the lower-cased code ("yyyy", "am/pm" …)
+    QString text;    // literal text, or the lower-cased code ("yyyy", "am/pm" …)
     QString written; // the code as written (for the case of AM/PM)
 };
 
@@ -601,7 +615,11 @@ QList<DateToken> dateTokens(const QString &format)
                 else
                     part(1, QStringLiteral("y"));
                 break;
-            case u'h': case u'n': case u's': case u'w': case u'e':
+            case u'h':
+            case u'n':
+            case u's':
+            case u'w':
+            case u'e':
                 part(std::min<qsizetype>(run, 2), QString(std::min<qsizetype>(run, 2), c));
                 break;
             case u'g':
@@ -741,8 +759,9 @@ QString formatDate(const DateParts &p, const QString &format)
             out += afternoon ? QStringLiteral("午後") : QStringLiteral("午前");
         } else if (code.startsWith(u'g')) {
             if (era)
-                out += QString::fromUtf16(code.size() == 1 ? era->letter
-                                          : code.size() == 2 ? era->shortName : era->name);
+                out += QString::fromUtf16(code.size() == 1   ? era->letter
+                                          : code.size() == 2 ? era->shortName
+                                                             : era->name);
         } else if (code == u"e" || code == u"ee") {
             const int year = era ? p.year - era->year + 1 : p.year;
             out += code.size() == 2 ? two(year) : QString::number(year);
@@ -799,7 +818,8 @@ QString formatText(const QString &value, const QString &format)
             }
             ++seen;
             if (seen == count) {
-                out += next < text.size() ? text.mid(next) : (item.code == u'@' ? QStringLiteral(" ") : QString());
+                out += next < text.size() ? text.mid(next)
+                                          : (item.code == u'@' ? QStringLiteral(" ") : QString());
                 next = text.size();
             } else if (next < text.size()) {
                 out += text[next++];
@@ -819,7 +839,9 @@ QString formatText(const QString &value, const QString &format)
             }
             ++seen;
             if (seen == count) {
-                reversed << (next >= 0 ? text.left(next + 1) : item.code == u'@' ? QStringLiteral(" ") : QString());
+                reversed << (next >= 0           ? text.left(next + 1)
+                             : item.code == u'@' ? QStringLiteral(" ")
+                                                 : QString());
                 next = -1;
             } else if (next >= 0) {
                 reversed << QString(text[next--]);
@@ -835,20 +857,45 @@ QString formatText(const QString &value, const QString &format)
 
 // Named formats -----------------------------------------------------------------
 
-enum class Named { None, GeneralNumber, Currency, Fixed, Standard, Percent, Scientific, YesNo, TrueFalse,
-                   OnOff, GeneralDate, LongDate, MediumDate, ShortDate, LongTime, MediumTime, ShortTime };
+enum class Named {
+    None,
+    GeneralNumber,
+    Currency,
+    Fixed,
+    Standard,
+    Percent,
+    Scientific,
+    YesNo,
+    TrueFalse,
+    OnOff,
+    GeneralDate,
+    LongDate,
+    MediumDate,
+    ShortDate,
+    LongTime,
+    MediumTime,
+    ShortTime
+};
 
 Named namedFormat(const QString &format)
 {
     static const std::pair<const char16_t *, Named> kNames[] = {
-        {u"general number", Named::GeneralNumber}, {u"currency", Named::Currency},
-        {u"fixed", Named::Fixed},                  {u"standard", Named::Standard},
-        {u"percent", Named::Percent},              {u"scientific", Named::Scientific},
-        {u"yes/no", Named::YesNo},                 {u"true/false", Named::TrueFalse},
-        {u"on/off", Named::OnOff},                 {u"general date", Named::GeneralDate},
-        {u"long date", Named::LongDate},           {u"medium date", Named::MediumDate},
-        {u"short date", Named::ShortDate},         {u"long time", Named::LongTime},
-        {u"medium time", Named::MediumTime},       {u"short time", Named::ShortTime},
+        {u"general number", Named::GeneralNumber},
+        {u"currency", Named::Currency},
+        {u"fixed", Named::Fixed},
+        {u"standard", Named::Standard},
+        {u"percent", Named::Percent},
+        {u"scientific", Named::Scientific},
+        {u"yes/no", Named::YesNo},
+        {u"true/false", Named::TrueFalse},
+        {u"on/off", Named::OnOff},
+        {u"general date", Named::GeneralDate},
+        {u"long date", Named::LongDate},
+        {u"medium date", Named::MediumDate},
+        {u"short date", Named::ShortDate},
+        {u"long time", Named::LongTime},
+        {u"medium time", Named::MediumTime},
+        {u"short time", Named::ShortTime},
     };
     for (const auto &[name, kind] : kNames)
         if (format.compare(QStringView(name), Qt::CaseInsensitive) == 0)
@@ -920,7 +967,9 @@ std::optional<QString> formatSerialAsDate(double serial, const QString &format)
 // is in this year.
 std::optional<double> dateSerialFromText(const QString &text)
 {
-    return dates::parse(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())), dates::localNow().year);
+    return dates::parse(
+        std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())),
+        dates::localNow().year);
 }
 
 } // namespace

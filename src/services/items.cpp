@@ -40,12 +40,36 @@ QString unescapeItem(const QString &text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'{') {
             const QStringView rest = QStringView(text).mid(i);
-            if (rest.startsWith(u"{//}")) { out += u'、'; i += 3; continue; }
-            if (rest.startsWith(u"{**}")) { out += u','; i += 3; continue; }
-            if (rest.startsWith(u"{*/}")) { out += u'，'; i += 3; continue; }
-            if (rest.startsWith(u"{*n}")) { out += u"\r\n"; i += 3; continue; }
-            if (rest.startsWith(u"{]}")) { out += u'}'; i += 2; continue; }
-            if (rest.startsWith(u"{[}")) { out += u'{'; i += 2; continue; }
+            if (rest.startsWith(u"{//}")) {
+                out += u'、';
+                i += 3;
+                continue;
+            }
+            if (rest.startsWith(u"{**}")) {
+                out += u',';
+                i += 3;
+                continue;
+            }
+            if (rest.startsWith(u"{*/}")) {
+                out += u'，';
+                i += 3;
+                continue;
+            }
+            if (rest.startsWith(u"{*n}")) {
+                out += u"\r\n";
+                i += 3;
+                continue;
+            }
+            if (rest.startsWith(u"{]}")) {
+                out += u'}';
+                i += 2;
+                continue;
+            }
+            if (rest.startsWith(u"{[}")) {
+                out += u'{';
+                i += 2;
+                continue;
+            }
         }
         out += text[i];
     }

@@ -19,9 +19,9 @@ struct NamedKey {
 
 // Both keyName and parseKeyName use these names, so one table keeps them in step.
 constexpr NamedKey kNamedKeys[] = {
-    {kShift, u"Shift"}, {kCtrl, u"Ctrl"},     {kAlt, u"Alt"},  {19, u"Pause"}, {32, u"Space"},
-    {33, u"PageUp"},    {34, u"PageDown"},    {35, u"End"},    {36, u"Home"},  {37, u"←"},
-    {38, u"↑"},         {39, u"→"},           {40, u"↓"},
+    {kShift, u"Shift"}, {kCtrl, u"Ctrl"},  {kAlt, u"Alt"}, {19, u"Pause"}, {32, u"Space"},
+    {33, u"PageUp"},    {34, u"PageDown"}, {35, u"End"},   {36, u"Home"},  {37, u"←"},
+    {38, u"↑"},         {39, u"→"},        {40, u"↓"},
 };
 
 constexpr NamedKey kCharNames[] = {
@@ -175,77 +175,130 @@ int keyCodeFromQt(int qtKey, Qt::KeyboardModifiers modifiers)
         return qtKey - Qt::Key_F1 + 112;
     if (keypad) {
         switch (qtKey) {
-        case Qt::Key_Asterisk: return 106;
-        case Qt::Key_Plus: return 107;
-        case Qt::Key_Minus: return 109;
-        case Qt::Key_Period: return 110;
-        case Qt::Key_Slash: return 111;
-        default: break;
+        case Qt::Key_Asterisk:
+            return 106;
+        case Qt::Key_Plus:
+            return 107;
+        case Qt::Key_Minus:
+            return 109;
+        case Qt::Key_Period:
+            return 110;
+        case Qt::Key_Slash:
+            return 111;
+        default:
+            break;
         }
     }
     switch (qtKey) {
-    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Backspace:
+        return 8;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Backtab:
+        return 9;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Print: return 44;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Meta: return 91;
-    case Qt::Key_Menu: return 93;
-    case Qt::Key_NumLock: return 144;
-    case Qt::Key_ScrollLock: return 145;
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Pause:
+        return 19;
+    case Qt::Key_CapsLock:
+        return 20;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Print:
+        return 44;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    case Qt::Key_Meta:
+        return 91;
+    case Qt::Key_Menu:
+        return 93;
+    case Qt::Key_NumLock:
+        return 144;
+    case Qt::Key_ScrollLock:
+        return 145;
     // Qt reports the shifted symbol; JP106 puts these on the digit row.
-    case Qt::Key_Exclam: return 49;
-    case Qt::Key_QuoteDbl: return 50;
-    case Qt::Key_NumberSign: return 51;
-    case Qt::Key_Dollar: return 52;
-    case Qt::Key_Percent: return 53;
-    case Qt::Key_Ampersand: return 54;
-    case Qt::Key_Apostrophe: return 55;
-    case Qt::Key_ParenLeft: return 56;
-    case Qt::Key_ParenRight: return 57;
+    case Qt::Key_Exclam:
+        return 49;
+    case Qt::Key_QuoteDbl:
+        return 50;
+    case Qt::Key_NumberSign:
+        return 51;
+    case Qt::Key_Dollar:
+        return 52;
+    case Qt::Key_Percent:
+        return 53;
+    case Qt::Key_Ampersand:
+        return 54;
+    case Qt::Key_Apostrophe:
+        return 55;
+    case Qt::Key_ParenLeft:
+        return 56;
+    case Qt::Key_ParenRight:
+        return 57;
     case Qt::Key_Colon:
-    case Qt::Key_Asterisk: return 186;
+    case Qt::Key_Asterisk:
+        return 186;
     case Qt::Key_Semicolon:
-    case Qt::Key_Plus: return 187;
+    case Qt::Key_Plus:
+        return 187;
     case Qt::Key_Comma:
-    case Qt::Key_Less: return 188;
+    case Qt::Key_Less:
+        return 188;
     case Qt::Key_Minus:
-    case Qt::Key_Equal: return 189;
+    case Qt::Key_Equal:
+        return 189;
     case Qt::Key_Period:
-    case Qt::Key_Greater: return 190;
+    case Qt::Key_Greater:
+        return 190;
     case Qt::Key_Slash:
-    case Qt::Key_Question: return 191;
+    case Qt::Key_Question:
+        return 191;
     case Qt::Key_At:
-    case Qt::Key_QuoteLeft: return 192;
+    case Qt::Key_QuoteLeft:
+        return 192;
     case Qt::Key_BracketLeft:
-    case Qt::Key_BraceLeft: return 219;
+    case Qt::Key_BraceLeft:
+        return 219;
     case Qt::Key_Backslash:
     case Qt::Key_Bar:
-    case Qt::Key_yen: return 220;
+    case Qt::Key_yen:
+        return 220;
     case Qt::Key_BracketRight:
-    case Qt::Key_BraceRight: return 221;
+    case Qt::Key_BraceRight:
+        return 221;
     case Qt::Key_AsciiCircum:
-    case Qt::Key_AsciiTilde: return 222;
-    case Qt::Key_Underscore: return 226;
-    default: return 0;
+    case Qt::Key_AsciiTilde:
+        return 222;
+    case Qt::Key_Underscore:
+        return 226;
+    default:
+        return 0;
     }
 }
 

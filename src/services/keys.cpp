@@ -4,8 +4,8 @@ namespace zem {
 namespace {
 
 // U+FF61..U+FF9F in order.
-constexpr char16_t kHalfKana[] =
-    u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+constexpr char16_t kHalfKana[] = u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナ"
+                                 u"ニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
 
 bool takesDakuten(char16_t c)
 {

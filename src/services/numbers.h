@@ -11,7 +11,10 @@ namespace zem {
 // exponent; full-width digits, signs, point and E count as their ASCII forms.
 // A value outside the range of a double is no number.
 std::optional<double> parseNumber(QStringView text);
-inline bool isNumeric(QStringView text) { return parseNumber(text).has_value(); }
+inline bool isNumeric(QStringView text)
+{
+    return parseNumber(text).has_value();
+}
 
 // Up to 15 significant digits, "." as decimal point, no trailing zeros;
 // exponent form ("1E+15", "1.5E-05") when the decimal exponent is >= 15 or < -4.

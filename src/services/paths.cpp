@@ -41,8 +41,8 @@ DriveMap &driveMap()
     static DriveMap map;
     if (!map.loaded) {
         map.loaded = true;
-        const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                             + QStringLiteral("/Zemrun/settings.ini");
+        const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                             QStringLiteral("/Zemrun/settings.ini");
         if (QFileInfo::exists(file)) {
             QSettings options(file, QSettings::IniFormat);
             options.beginGroup(QStringLiteral("Drives"));
@@ -78,8 +78,8 @@ QString caseInsensitiveMatch(const QString &folder, const QString &name)
 {
     const QString folded = name.toCaseFolded();
     QStringList matches;
-    for (const QString &entry :
-         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted))
+    for (const QString &entry : QDir(folder).entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted))
         if (entry.size() == name.size() && entry.toCaseFolded() == folded)
             matches << entry;
     if (matches.isEmpty())
@@ -273,17 +273,27 @@ QString specialFolder(Special which)
     case Special::Favorites:
     case Special::SendTo:
         return QString();
-    case Special::Temp: folder = QDir::tempPath(); break;
-    case Special::Desktop: folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); break;
-    case Special::Documents: folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); break;
+    case Special::Temp:
+        folder = QDir::tempPath();
+        break;
+    case Special::Desktop:
+        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        break;
+    case Special::Documents:
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        break;
     case Special::StartMenu:
     case Special::Programs:
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                 QStringLiteral("/applications");
         break;
     case Special::Startup:
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                 QStringLiteral("/autostart");
         break;
-    case Special::Profile: folder = QDir::homePath(); break;
+    case Special::Profile:
+        folder = QDir::homePath();
+        break;
     case Special::ApplicationData:
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         break;

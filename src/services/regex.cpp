@@ -275,16 +275,20 @@ struct WildcardToken {
 bool tokenMatches(const WildcardToken &t, char16_t c)
 {
     switch (t.kind) {
-    case WildcardToken::AnyOne: return true;
-    case WildcardToken::Digit: return c >= u'0' && c <= u'9';
-    case WildcardToken::Literal: return c == t.literal;
+    case WildcardToken::AnyOne:
+        return true;
+    case WildcardToken::Digit:
+        return c >= u'0' && c <= u'9';
+    case WildcardToken::Literal:
+        return c == t.literal;
     case WildcardToken::List: {
         bool in = false;
         for (const auto &[low, high] : t.ranges)
             in = in || (c >= low && c <= high);
         return in != t.negated;
     }
-    case WildcardToken::AnyRun: break;
+    case WildcardToken::AnyRun:
+        break;
     }
     return false;
 }
@@ -312,7 +316,7 @@ qsizetype parseList(QStringView p, qsizetype i, std::vector<WildcardToken> &toke
         }
     }
     if (k == p.size())
-        return -1; /* unclosed */
+        return -1;                      /* unclosed */
     if (t.negated || !t.ranges.empty()) // "[]" stands for nothing at all
         tokens.push_back(std::move(t));
     return k;

@@ -23,8 +23,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(RegexOptions)
 
 // Failure numbers handed to callers.
 constexpr int kRegexOk = 0;
-constexpr int kRegexBadPattern = 5017;  // the pattern cannot be compiled
-constexpr int kRegexTooComplex = 5018;  // the match gave up at the backtracking limit
+constexpr int kRegexBadPattern = 5017; // the pattern cannot be compiled
+constexpr int kRegexTooComplex = 5018; // the match gave up at the backtracking limit
 
 struct RegexMatch {
     QString value;

@@ -35,8 +35,8 @@ QString normaliseKey(QString key)
 QString registryRootName(const QString &name)
 {
     static const char *const kRoots[][2] = {
-        {"HKEY_CLASSES_ROOT", "HKCR"},     {"HKEY_CURRENT_USER", "HKCU"},   {"HKEY_LOCAL_MACHINE", "HKLM"},
-        {"HKEY_USERS", "HKU"},             {"HKEY_PERFORMANCE_DATA", "HKPD"}, {"HKEY_CURRENT_CONFIG", "HKCC"},
+        {"HKEY_CLASSES_ROOT", "HKCR"}, {"HKEY_CURRENT_USER", "HKCU"},     {"HKEY_LOCAL_MACHINE", "HKLM"},
+        {"HKEY_USERS", "HKU"},         {"HKEY_PERFORMANCE_DATA", "HKPD"}, {"HKEY_CURRENT_CONFIG", "HKCC"},
         {"HKEY_DYN_DATA", "HKDD"},
     };
     const QString upper = name.trimmed().toUpper();
@@ -50,13 +50,15 @@ RegistryStore &RegistryStore::user()
 {
     // Never destroyed: the database connection must not outlive the
     // application object, and every write is already committed.
-    static RegistryStore *store = new RegistryStore(
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Zemrun/registry.sqlite"));
+    static RegistryStore *store =
+        new RegistryStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                          QStringLiteral("/Zemrun/registry.sqlite"));
     return *store;
 }
 
 RegistryStore::RegistryStore(const QString &path)
-    : m_path(path), m_connection(QStringLiteral("registry-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    : m_path(path),
+      m_connection(QStringLiteral("registry-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
 
@@ -85,11 +87,12 @@ bool RegistryStore::open() const
         return false;
     }
     QSqlQuery q(db);
-    const bool ok = q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS keys (root TEXT, keyfold TEXT, key TEXT, "
-                                          "PRIMARY KEY (root, keyfold))"))
-                    && q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS vals (root TEXT, keyfold TEXT, "
-                                             "namefold TEXT, name TEXT, type INTEGER, data TEXT, "
-                                             "PRIMARY KEY (root, keyfold, namefold))"));
+    const bool ok =
+        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS keys (root TEXT, keyfold TEXT, key TEXT, "
+                              "PRIMARY KEY (root, keyfold))")) &&
+        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS vals (root TEXT, keyfold TEXT, "
+                              "namefold TEXT, name TEXT, type INTEGER, data TEXT, "
+                              "PRIMARY KEY (root, keyfold, namefold))"));
     if (!ok)
         m_error = q.lastError().text();
     return ok;
@@ -183,8 +186,9 @@ bool RegistryStore::removeKey(const QString &root, const QString &keyPath)
     const QString below = k + QStringLiteral("\\%");
     bool ok = true;
     for (const char *table : {"keys", "vals"}) {
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE root = ? AND (keyfold = ? OR keyfold LIKE ? ESCAPE '!')")
-                      .arg(QLatin1String(table)));
+        q.prepare(
+            QStringLiteral("DELETE FROM %1 WHERE root = ? AND (keyfold = ? OR keyfold LIKE ? ESCAPE '!')")
+                .arg(QLatin1String(table)));
         q.addBindValue(root);
         q.addBindValue(k);
         QString like = below;

@@ -14,11 +14,20 @@ QString escapeValue(const QString &text)
     out.reserve(text.size());
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\t': out += QStringLiteral("\\t"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        default: out += c;
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        default:
+            out += c;
         }
     }
     // Readers drop blanks around a value: blanks at its ends are escaped.
@@ -39,11 +48,20 @@ QString unescapeValue(const QString &text)
             continue;
         }
         switch (text[++i].unicode()) {
-        case u's': out += u' '; break;
-        case u'n': out += u'\n'; break;
-        case u't': out += u'\t'; break;
-        case u'r': out += u'\r'; break;
-        default: out += text[i];
+        case u's':
+            out += u' ';
+            break;
+        case u'n':
+            out += u'\n';
+            break;
+        case u't':
+            out += u'\t';
+            break;
+        case u'r':
+            out += u'\r';
+            break;
+        default:
+            out += text[i];
         }
     }
     return out;
@@ -196,8 +214,8 @@ std::optional<QString> shellLinkTarget(const QByteArray &b)
         const qsizetype count = u16(b, pos);
         const qsizetype start = pos + 2;
         if (start + count * unit <= b.size()) {
-            const QString path = unit == 2 ? unicodeAt(b, start, start + count * 2)
-                                           : ansiAt(b, start, start + count);
+            const QString path =
+                unit == 2 ? unicodeAt(b, start, start + count * 2) : ansiAt(b, start, start + count);
             if (!path.isEmpty())
                 return path;
         }

@@ -10,13 +10,13 @@
 namespace zem {
 
 struct Shortcut {
-    QString target;        // the program as the program named it
+    QString target; // the program as the program named it
     QString arguments;
     QString nativeTarget;  // the program on this system (for Exec)
     QString workingFolder; // native
     QString iconFile;      // as named, may be empty
     int iconIndex = 0;
-    QString name;          // shown by desktops
+    QString name; // shown by desktops
 };
 
 // The desktop entry for [shortcut], UTF-8.

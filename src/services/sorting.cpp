@@ -97,9 +97,8 @@ std::vector<int> textOrder(const std::vector<QStringView> &keys)
     folded.reserve(keys.size());
     for (const QStringView k : keys) {
         // Most keys fold to themselves; those are compared where they are.
-        const bool plain = std::all_of(k.cbegin(), k.cend(), [](QChar c) {
-            return c.unicode() < 0x80 && !(c >= u'A' && c <= u'Z');
-        });
+        const bool plain = std::all_of(
+            k.cbegin(), k.cend(), [](QChar c) { return c.unicode() < 0x80 && !(c >= u'A' && c <= u'Z'); });
         if (plain) {
             folded.push_back(k);
         } else {

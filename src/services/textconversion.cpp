@@ -12,11 +12,14 @@ constexpr char16_t kYen = u'￥';
 char16_t asciiOf(char16_t c)
 {
     switch (c) {
-    case u'‘': case u'’':
+    case u'‘':
+    case u'’':
         return u'\'';
-    case u'“': case u'”':
+    case u'“':
+    case u'”':
         return u'"';
-    case u'‐': case u'−':
+    case u'‐':
+    case u'−':
         return u'-';
     case kYen:
         return u'\\';
@@ -25,8 +28,7 @@ char16_t asciiOf(char16_t c)
     }
 }
 
-template <typename Map>
-QString mapCodePoints(QStringView text, Map map)
+template <typename Map> QString mapCodePoints(QStringView text, Map map)
 {
     QString out;
     out.reserve(text.size());
@@ -104,8 +106,7 @@ std::optional<int> ansiCode(QStringView text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    const qsizetype length =
-        text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate() ? 2 : 1;
+    const qsizetype length = text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate() ? 2 : 1;
     const QByteArray bytes = toAnsi(text.left(length));
     if (bytes.isEmpty())
         return std::nullopt;

@@ -233,7 +233,8 @@ TextEncoding textEncodingOf(const QByteArray &bytes)
 QByteArray encodeText(const QString &text, TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::Utf8: return text.toUtf8();
+    case TextEncoding::Utf8:
+        return text.toUtf8();
     case TextEncoding::Utf16LE: {
         QStringEncoder e(QStringEncoder::Utf16LE);
         return e(text);
@@ -242,7 +243,8 @@ QByteArray encodeText(const QString &text, TextEncoding encoding)
         QStringEncoder e(QStringEncoder::Utf16BE);
         return e(text);
     }
-    case TextEncoding::Ansi: break;
+    case TextEncoding::Ansi:
+        break;
     }
     return toAnsi(text);
 }

@@ -10,8 +10,8 @@ constexpr char16_t kHalfDakuten = 0xFF9E;
 constexpr char16_t kHalfHandakuten = 0xFF9F;
 
 // The full-width forms of U+FF61..U+FF9F in order.
-constexpr char16_t kFullKana[] =
-    u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+constexpr char16_t kFullKana[] = u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナ"
+                                 u"ニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
 constexpr int kHalfKanaCount = int(std::size(kFullKana)) - 1;
 
 bool takesDakuten(char16_t c)

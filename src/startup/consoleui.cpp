@@ -35,15 +35,22 @@ std::optional<QString> readLine()
 QStringList labelsOf(int answer)
 {
     switch (answer) {
-    case AnswerOk: return {QStringLiteral("OK"), QStringLiteral("ＯＫ"), QStringLiteral("ok")};
-    case AnswerCancel: return {QStringLiteral("キャンセル"), QStringLiteral("Cancel"), QStringLiteral("cancel")};
-    case AnswerAbort: return {QStringLiteral("中止"), QStringLiteral("Abort"), QStringLiteral("abort")};
-    case AnswerRetry: return {QStringLiteral("再試行"), QStringLiteral("Retry"), QStringLiteral("retry")};
-    case AnswerIgnore: return {QStringLiteral("無視"), QStringLiteral("Ignore"), QStringLiteral("ignore")};
+    case AnswerOk:
+        return {QStringLiteral("OK"), QStringLiteral("ＯＫ"), QStringLiteral("ok")};
+    case AnswerCancel:
+        return {QStringLiteral("キャンセル"), QStringLiteral("Cancel"), QStringLiteral("cancel")};
+    case AnswerAbort:
+        return {QStringLiteral("中止"), QStringLiteral("Abort"), QStringLiteral("abort")};
+    case AnswerRetry:
+        return {QStringLiteral("再試行"), QStringLiteral("Retry"), QStringLiteral("retry")};
+    case AnswerIgnore:
+        return {QStringLiteral("無視"), QStringLiteral("Ignore"), QStringLiteral("ignore")};
     case AnswerYes:
         return {QStringLiteral("はい"), QStringLiteral("Yes"), QStringLiteral("yes"), QStringLiteral("y")};
-    case AnswerNo: return {QStringLiteral("いいえ"), QStringLiteral("No"), QStringLiteral("no"), QStringLiteral("n")};
-    default: return {};
+    case AnswerNo:
+        return {QStringLiteral("いいえ"), QStringLiteral("No"), QStringLiteral("no"), QStringLiteral("n")};
+    default:
+        return {};
     }
 }
 
@@ -99,7 +106,8 @@ std::optional<QString> ConsoleUi::openFileName(const QString &title, const QStri
 // accept a printer dialog. An empty line or the end of input cancels.
 DialogAnswer ConsoleUi::commonDialog(const DialogRequest &request)
 {
-    static const char *const prompts[] = {"開くファイル", "保存するファイル", "フォルダ", "色", "フォント", "プリンタ", "ページ設定"};
+    static const char *const prompts[] = {"開くファイル", "保存するファイル", "フォルダ",  "色",
+                                          "フォント",     "プリンタ",         "ページ設定"};
     const QString prompt = request.title.isEmpty() ? QString::fromUtf8(prompts[request.kind]) : request.title;
     std::cout << forConsole(prompt) << '\n' << std::flush;
     DialogAnswer answer;

@@ -47,8 +47,8 @@ bool displayReachable()
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
         return false; // a window there could never be answered
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-           || !platform.isEmpty();
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !platform.isEmpty();
 }
 
 void startWatchdog(double seconds)
@@ -69,10 +69,14 @@ QString readFailure(zem::ReadStatus status)
 {
     using zem::ReadStatus;
     switch (status) {
-    case ReadStatus::Missing: return zem::messageTemplate(int(zem::Err::ProgramMissing));
-    case ReadStatus::Binary: return zem::messageTemplate(int(zem::Err::ProgramBinary));
-    case ReadStatus::TooLarge: return zem::messageTemplate(int(zem::Err::ProgramTooLarge));
-    default: return zem::messageTemplate(int(zem::Err::ProgramUnreadable));
+    case ReadStatus::Missing:
+        return zem::messageTemplate(int(zem::Err::ProgramMissing));
+    case ReadStatus::Binary:
+        return zem::messageTemplate(int(zem::Err::ProgramBinary));
+    case ReadStatus::TooLarge:
+        return zem::messageTemplate(int(zem::Err::ProgramTooLarge));
+    default:
+        return zem::messageTemplate(int(zem::Err::ProgramUnreadable));
     }
 }
 
@@ -140,7 +144,8 @@ int main(int argc, char *argv[])
     if (shown.size() >= 2 && shown.startsWith(u'"') && shown.endsWith(u'"'))
         shown = shown.mid(1, shown.size() - 2);
     if (shown.endsWith(QStringLiteral(".zmx"), Qt::CaseInsensitive)) {
-        const QString message = zem::messageTemplate(int(zem::Err::ProgramFormat)).replace(QStringLiteral("%1"), QStringLiteral("zmx"));
+        const QString message = zem::messageTemplate(int(zem::Err::ProgramFormat))
+                                    .replace(QStringLiteral("%1"), QStringLiteral("zmx"));
         std::cerr << "zemrun: " << message.toStdString() << '\n';
         if (!console)
             r.ui->messageBox(message, r.title, int(zem::Icon::Critical));

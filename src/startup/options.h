@@ -7,12 +7,12 @@ namespace zem {
 
 struct Options {
     bool console = false;
-    bool trusted = false;   // --trusted: commands run without the protection flags
-    double timeout = 0;     // seconds; 0 = none
+    bool trusted = false; // --trusted: commands run without the protection flags
+    double timeout = 0;   // seconds; 0 = none
     bool help = false;
     bool version = false;
-    QString error;          // a malformed option
-    QStringList rest;       // what follows the options
+    QString error;    // a malformed option
+    QStringList rest; // what follows the options
 };
 
 Options parseOptions(const QStringList &arguments);
@@ -21,7 +21,7 @@ Options parseOptions(const QStringList &arguments);
 // options: "/run FILE" in any case, a file name in double quotes, a file name
 // with blanks given as several words, or a file followed by its arguments.
 struct ProgramChoice {
-    QString file;       // empty: ask with the open dialog
+    QString file; // empty: ask with the open dialog
     QString commandLine;
 };
 ProgramChoice chooseProgram(const QStringList &rest);

@@ -15,24 +15,36 @@ namespace {
 QMessageBox::Icon iconOf(int style)
 {
     switch (Icon(style & 0x70)) {
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Information: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
 QMessageBox::StandardButton buttonOf(int answer)
 {
     switch (answer) {
-    case AnswerCancel: return QMessageBox::Cancel;
-    case AnswerAbort: return QMessageBox::Abort;
-    case AnswerRetry: return QMessageBox::Retry;
-    case AnswerIgnore: return QMessageBox::Ignore;
-    case AnswerYes: return QMessageBox::Yes;
-    case AnswerNo: return QMessageBox::No;
-    default: return QMessageBox::Ok;
+    case AnswerCancel:
+        return QMessageBox::Cancel;
+    case AnswerAbort:
+        return QMessageBox::Abort;
+    case AnswerRetry:
+        return QMessageBox::Retry;
+    case AnswerIgnore:
+        return QMessageBox::Ignore;
+    case AnswerYes:
+        return QMessageBox::Yes;
+    case AnswerNo:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
     }
 }
 
@@ -40,7 +52,8 @@ QMessageBox::StandardButton buttonOf(int answer)
 
 int WidgetUi::messageBox(const QString &text, const QString &title, int style)
 {
-    QMessageBox box(iconOf(style), title, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QMessageBox box(iconOf(style), title,
+                    QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     const std::vector<int> answers = buttonAnswers(style);
     QMessageBox::StandardButtons set;
     for (int answer : answers)
@@ -115,7 +128,9 @@ DialogAnswer WidgetUi::commonDialog(const DialogRequest &request)
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         const bool save = request.kind == DialogRequest::SaveFile;
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(save ? QFileDialog::AnyFile : request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog.setFileMode(save               ? QFileDialog::AnyFile
+                           : request.multiple ? QFileDialog::ExistingFiles
+                                              : QFileDialog::ExistingFile);
         if (!save || !request.overwritePrompt)
             dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
         if (!request.name.isEmpty())
@@ -128,7 +143,8 @@ DialogAnswer WidgetUi::commonDialog(const DialogRequest &request)
         return answer;
     }
     case DialogRequest::Folder: {
-        QFileDialog dialog(owner, request.title.isEmpty() ? request.description : request.title, request.folder);
+        QFileDialog dialog(owner, request.title.isEmpty() ? request.description : request.title,
+                           request.folder);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The bytes as packed text reach every encoder with lone surrogates,
     // NULs and controls in it.
     const QString packed = packBytes(bytes);
-    for (const Encoding e : {Encoding::CodePage, Encoding::Euc, Encoding::Jis, Encoding::Utf8, Encoding::Unicode}) {
+    for (const Encoding e :
+         {Encoding::CodePage, Encoding::Euc, Encoding::Jis, Encoding::Utf8, Encoding::Unicode}) {
         const QString once = bytesToText(textToBytes(bytesToText(bytes, e), e), e);
         check(bytesToText(textToBytes(once, e), e) == once);
         // JIS writes an escape character of the text as it is, and the

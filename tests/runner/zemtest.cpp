@@ -57,7 +57,8 @@ Expectations readExpectations(const QString &path)
                 e.stdoutLines << lines[i].mid(lines[i].lastIndexOf(QStringLiteral("// expect:")) + 11);
                 break;
             } else if (auto m = errorRe.match(c.trimmed()); m.hasMatch()) {
-                e.errors.append({m.captured(1).toInt(), m.captured(2).isEmpty() ? i + 1 : m.captured(2).toInt()});
+                e.errors.append(
+                    {m.captured(1).toInt(), m.captured(2).isEmpty() ? i + 1 : m.captured(2).toInt()});
             } else if (c.startsWith(QStringLiteral("expect stderr: "))) {
                 e.stderrParts << c.mid(15);
             } else if (c.startsWith(QStringLiteral("exit: "))) {

@@ -1,7 +1,7 @@
 #include "core/conditions.h"
 #include "core/runtime.h"
-#include "recordingui.h"
 #include "core/values.h"
+#include "recordingui.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,8 +132,7 @@ void TestConditions::condition_data()
     QTest::newRow("range, full-width spaces") << u"5"_qs << u"Ａは、１　から　１０"_qs << true << 0;
     QTest::newRow("range, open high end") << u"99"_qs << u"Ａは、１ から 「」"_qs << true << 0;
     QTest::newRow("range, text subject") << u"abc"_qs << u"Ａは、１ から １０"_qs << false << 0;
-    QTest::newRow("range inside quotes is text")
-        << u"1 から 2"_qs << u"Ａは、「1 から 2」"_qs << true << 0;
+    QTest::newRow("range inside quotes is text") << u"1 から 2"_qs << u"Ａは、「1 から 2」"_qs << true << 0;
     QTest::newRow("either, first") << u"赤"_qs << u"Ａは、「赤」 または 「青」"_qs << true << 0;
     QTest::newRow("either, second") << u"青"_qs << u"Ａは、「赤」 または 「青」"_qs << true << 0;
     QTest::newRow("either, neither") << u"緑"_qs << u"Ａは、「赤」 または 「青」"_qs << false << 0;
@@ -165,7 +164,8 @@ void TestConditions::condition()
     QCOMPARE(evaluateCondition(condition), expected);
     QCOMPARE(reportedError(), error);
     if (error == 38)
-        QVERIFY2(m_ui.reports.constFirst().contains(u"エラー番号:5017"_qs), qPrintable(m_ui.reports.constFirst()));
+        QVERIFY2(m_ui.reports.constFirst().contains(u"エラー番号:5017"_qs),
+                 qPrintable(m_ui.reports.constFirst()));
 }
 
 void TestConditions::groups_data()
@@ -181,7 +181,8 @@ void TestConditions::groups_data()
     QTest::newRow("one fails") << u"1"_qs << u"3"_qs << both << false << false << 0;
     QTest::newRow("any of, one holds") << u"1"_qs << u"3"_qs << both << true << true << 0;
     QTest::newRow("any of, none holds") << u"0"_qs << u"3"_qs << both << true << false << 0;
-    QTest::newRow("text between groups") << u"1"_qs << u"2"_qs << u"［Ａは、１］と［Ｂは、２］"_qs << false << true << 0;
+    QTest::newRow("text between groups")
+        << u"1"_qs << u"2"_qs << u"［Ａは、１］と［Ｂは、２］"_qs << false << true << 0;
     QTest::newRow("one group around all") << u"1"_qs << u"2"_qs << u"［Ａは、１］"_qs << false << true << 0;
     QTest::newRow("］ inside quotes") << u"］"_qs << u"2"_qs << u"［Ａは、「］」］"_qs << false << true << 0;
     QTest::newRow("［ inside parentheses is no group")
@@ -190,7 +191,8 @@ void TestConditions::groups_data()
         << u"9"_qs << u"2"_qs << u"［Ａは、１］［読めない］"_qs << false << false << 0;
     QTest::newRow("any of stops at the first true")
         << u"1"_qs << u"2"_qs << u"［Ａは、１］［読めない］"_qs << true << true << 0;
-    QTest::newRow("unreadable group") << u"1"_qs << u"2"_qs << u"［Ａは、１］［読めない］"_qs << false << false << 3;
+    QTest::newRow("unreadable group")
+        << u"1"_qs << u"2"_qs << u"［Ａは、１］［読めない］"_qs << false << false << 3;
 }
 
 void TestConditions::groups()

@@ -109,10 +109,12 @@ void TestDates::textForms_data()
     QTest::newRow("midnight") << 39448.0 << u"2008/01/01"_qs << u"01-01-2008"_qs << u"00:00:00"_qs;
     QTest::newRow("date and time") << 39448.0 + 3723.0 / 86400 << u"2008/01/01 1:02:03"_qs << u"01-01-2008"_qs
                                    << u"01:02:03"_qs;
-    QTest::newRow("before day 0: sign covers the day") << -1.25 << u"1899/12/29 6:00:00"_qs
-                                                       << u"12-29-1899"_qs << u"06:00:00"_qs;
-    QTest::newRow("negative fraction on day 0") << -0.25 << u"6:00:00"_qs << u"12-30-1899"_qs << u"06:00:00"_qs;
-    QTest::newRow("rounds to the next day") << 1.9999999 << u"1900/01/01"_qs << u"01-01-1900"_qs << u"00:00:00"_qs;
+    QTest::newRow("before day 0: sign covers the day")
+        << -1.25 << u"1899/12/29 6:00:00"_qs << u"12-29-1899"_qs << u"06:00:00"_qs;
+    QTest::newRow("negative fraction on day 0")
+        << -0.25 << u"6:00:00"_qs << u"12-30-1899"_qs << u"06:00:00"_qs;
+    QTest::newRow("rounds to the next day")
+        << 1.9999999 << u"1900/01/01"_qs << u"01-01-1900"_qs << u"00:00:00"_qs;
     QTest::newRow("out of range") << 2958466.0 << QString() << QString() << QString();
     QTest::newRow("not a number") << std::nan("") << QString() << QString() << QString();
 }
@@ -146,7 +148,8 @@ void TestDates::parse_data()
     QTest::newRow("full-width") << u"２００８／１／２"_qs << u"2008/01/02"_qs;
     QTest::newRow("full-width kanji") << u"２００８年１２月３１日"_qs << u"2008/12/31"_qs;
     QTest::newRow("date and time") << u"2008/1/2 10:20:30"_qs << u"2008/01/02 10:20:30"_qs;
-    QTest::newRow("full-width blank between") << u"２００８／１／２　１０：２０"_qs << u"2008/01/02 10:20:00"_qs;
+    QTest::newRow("full-width blank between")
+        << u"２００８／１／２　１０：２０"_qs << u"2008/01/02 10:20:00"_qs;
     QTest::newRow("kanji date and time") << u"2008年1月2日 10時20分30秒"_qs << u"2008/01/02 10:20:30"_qs;
     QTest::newRow("blanks around") << u"  2008/1/2  "_qs << u"2008/01/02"_qs;
     QTest::newRow("time") << u"10:20"_qs << u"10:20:00"_qs;
@@ -200,15 +203,19 @@ void TestDates::add_data()
     QTest::newRow("month to a shorter month") << u"月"_qs << 1.0 << u"2007/1/31"_qs << u"2007/02/28"_qs;
     QTest::newRow("month back") << u"月"_qs << -1.0 << u"2008/3/31"_qs << u"2008/02/29"_qs;
     QTest::newRow("months across the year end") << u"月"_qs << 12.0 << u"2008/5/15"_qs << u"2009/05/15"_qs;
-    QTest::newRow("month keeps the time") << u"月"_qs << 1.0 << u"2008/1/31 10:00"_qs << u"2008/02/29 10:00:00"_qs;
+    QTest::newRow("month keeps the time")
+        << u"月"_qs << 1.0 << u"2008/1/31 10:00"_qs << u"2008/02/29 10:00:00"_qs;
     QTest::newRow("year from a leap day") << u"年"_qs << 1.0 << u"2008/2/29"_qs << u"2009/02/28"_qs;
     QTest::newRow("years to a leap day") << u"年"_qs << 4.0 << u"2008/2/29"_qs << u"2012/02/29"_qs;
     QTest::newRow("day across the year end") << u"日"_qs << 1.0 << u"2008/12/31"_qs << u"2009/01/01"_qs;
     QTest::newRow("day back to a leap day") << u"日"_qs << -1.0 << u"2008/3/1"_qs << u"2008/02/29"_qs;
     QTest::newRow("amount cut toward zero") << u"日"_qs << 1.9 << u"2008/1/1"_qs << u"2008/01/02"_qs;
-    QTest::newRow("negative amount cut toward zero") << u"日"_qs << -1.9 << u"2008/1/1"_qs << u"2007/12/31"_qs;
-    QTest::newRow("hour across midnight") << u"時"_qs << 1.0 << u"2008/12/31 23:30"_qs << u"2009/01/01 0:30:00"_qs;
-    QTest::newRow("minute back over the year") << u"分"_qs << -1.0 << u"2008/1/1"_qs << u"2007/12/31 23:59:00"_qs;
+    QTest::newRow("negative amount cut toward zero")
+        << u"日"_qs << -1.9 << u"2008/1/1"_qs << u"2007/12/31"_qs;
+    QTest::newRow("hour across midnight")
+        << u"時"_qs << 1.0 << u"2008/12/31 23:30"_qs << u"2009/01/01 0:30:00"_qs;
+    QTest::newRow("minute back over the year")
+        << u"分"_qs << -1.0 << u"2008/1/1"_qs << u"2007/12/31 23:59:00"_qs;
     QTest::newRow("seconds of a day") << u"秒"_qs << 86400.0 << u"2008/2/28"_qs << u"2008/02/29"_qs;
     QTest::newRow("week") << u"週"_qs << 1.0 << u"2008/12/28"_qs << u"2009/01/04"_qs;
     QTest::newRow("onto day 0") << u"日"_qs << -1.0 << u"1899/12/31"_qs << u"0:00:00"_qs;
@@ -235,22 +242,23 @@ void TestDates::difference_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<qint64>("expected");
-    QTest::newRow("year boundary after one day") << u"年"_qs << u"2008/12/31"_qs << u"2009/1/1"_qs << qint64(1);
+    QTest::newRow("year boundary after one day")
+        << u"年"_qs << u"2008/12/31"_qs << u"2009/1/1"_qs << qint64(1);
     QTest::newRow("year backwards") << u"年"_qs << u"2009/1/1"_qs << u"2008/12/31"_qs << qint64(-1);
     QTest::newRow("year within") << u"年"_qs << u"2008/1/1"_qs << u"2008/12/31"_qs << qint64(0);
     QTest::newRow("month boundary") << u"月"_qs << u"2008/1/31"_qs << u"2008/2/1"_qs << qint64(1);
     QTest::newRow("months across years") << u"月"_qs << u"2007/11/1"_qs << u"2009/2/1"_qs << qint64(15);
     QTest::newRow("days over a leap day") << u"日"_qs << u"2008/2/28"_qs << u"2008/3/1"_qs << qint64(2);
     QTest::newRow("days without") << u"日"_qs << u"2007/2/28"_qs << u"2007/3/1"_qs << qint64(1);
-    QTest::newRow("midnight crossed in two hours") << u"日"_qs << u"2008/1/1 23:00"_qs << u"2008/1/2 1:00"_qs
-                                                   << qint64(1);
+    QTest::newRow("midnight crossed in two hours")
+        << u"日"_qs << u"2008/1/1 23:00"_qs << u"2008/1/2 1:00"_qs << qint64(1);
     QTest::newRow("days across day 0") << u"日"_qs << u"1899/12/29"_qs << u"1900/1/1"_qs << qint64(3);
     QTest::newRow("a leap year of days") << u"日"_qs << u"2008/1/1"_qs << u"2009/1/1"_qs << qint64(366);
     QTest::newRow("hour boundary") << u"時"_qs << u"1:59"_qs << u"2:01"_qs << qint64(1);
     QTest::newRow("minute boundary") << u"分"_qs << u"1:00:59"_qs << u"1:01:00"_qs << qint64(1);
     QTest::newRow("seconds") << u"秒"_qs << u"2008/1/1 23:59:59"_qs << u"2008/1/2"_qs << qint64(1);
-    QTest::newRow("hours backwards before day 0") << u"時"_qs << u"1899/12/30"_qs << u"1899/12/29 18:00"_qs
-                                                  << qint64(-6);
+    QTest::newRow("hours backwards before day 0")
+        << u"時"_qs << u"1899/12/30"_qs << u"1899/12/29 18:00"_qs << qint64(-6);
     QTest::newRow("Saturday to Sunday") << u"週"_qs << u"2008/1/5"_qs << u"2008/1/6"_qs << qint64(1);
     QTest::newRow("Sunday to Saturday") << u"週"_qs << u"2008/1/6"_qs << u"2008/1/12"_qs << qint64(0);
     QTest::newRow("Sunday to Sunday") << u"週"_qs << u"2008/1/6"_qs << u"2008/1/13"_qs << qint64(1);

@@ -109,16 +109,18 @@ void TestEncodings::decode_data()
     QTest::newRow("jis 1978 set") << QByteArray("1b244024221b2842") << Encoding::Jis << "あ";
     QTest::newRow("jis kana set") << QByteArray("1b284931321b284261") << Encoding::Jis << "ｱｲa";
     QTest::newRow("jis eight-bit kana") << QByteArray("b1") << Encoding::Jis << "ｱ";
-    QTest::newRow("jis line break in kanji") << QByteArray("1b244224220d0a2422") << Encoding::Jis
-                                             << "あ\r\nあ";
+    QTest::newRow("jis line break in kanji")
+        << QByteArray("1b244224220d0a2422") << Encoding::Jis << "あ\r\nあ";
     QTest::newRow("jis lf") << QByteArray("610a62") << Encoding::Jis << "a\r\nb";
     QTest::newRow("jis x0212") << QByteArray("1b2428442b261b2842") << Encoding::Jis << "ǎ";
     // Rows above 0x7E: the code page's IBM kanji and user-defined characters.
-    QTest::newRow("jis ibm kanji") << QByteArray("1b284261" "1b2442967e" "1b284262")
+    QTest::newRow("jis ibm kanji") << QByteArray("1b284261"
+                                                 "1b2442967e"
+                                                 "1b284262")
                                    << Encoding::Jis << "a髙b";
     QTest::newRow("jis ibm kanji 2") << QByteArray("1b2442943300") << Encoding::Jis << "﨑";
-    QTest::newRow("jis user-defined") << QByteArray("1b24427f21987e")
-                                      << Encoding::Jis << units({0xE000, 0xFFFD});
+    QTest::newRow("jis user-defined")
+        << QByteArray("1b24427f21987e") << Encoding::Jis << units({0xE000, 0xFFFD});
     QTest::newRow("jis extended row alone") << QByteArray("1b2442960a") << Encoding::Jis << bad + "\r\n";
     QTest::newRow("jis extended row in ascii") << QByteArray("1b2842967e") << Encoding::Jis << bad + "~";
     QTest::newRow("jis unknown set") << QByteArray("1b242841") << Encoding::Jis << "";
@@ -136,15 +138,15 @@ void TestEncodings::decode_data()
     // next read of the text written back.
     QTest::newRow("utf8 two boms") << QByteArray("efbbbfefbbbf61") << Encoding::Utf8 << "a";
     QTest::newRow("utf8 bom after skipped byte") << QByteArray("80efbbbf61") << Encoding::Utf8 << "a";
-    QTest::newRow("utf8 bom inside kept") << QByteArray("61efbbbf") << Encoding::Utf8
-                                          << units({u'a', 0xFEFF});
+    QTest::newRow("utf8 bom inside kept")
+        << QByteArray("61efbbbf") << Encoding::Utf8 << units({u'a', 0xFEFF});
     QTest::newRow("utf8 lone surrogate") << QByteArray("eda080") << Encoding::Utf8 << units({0xD800});
     QTest::newRow("utf16") << QByteArray("42306100") << Encoding::Unicode << "あa";
     QTest::newRow("utf16 bom") << QByteArray("fffe4230") << Encoding::Unicode << "あ";
     QTest::newRow("utf16 two boms") << QByteArray("fffefffe4230") << Encoding::Unicode << "あ";
     QTest::newRow("utf16 boms only") << QByteArray("fffefffe") << Encoding::Unicode << "";
-    QTest::newRow("utf16 bom inside kept") << QByteArray("4230fffe") << Encoding::Unicode
-                                           << units({0x3042, 0xFEFF});
+    QTest::newRow("utf16 bom inside kept")
+        << QByteArray("4230fffe") << Encoding::Unicode << units({0x3042, 0xFEFF});
     QTest::newRow("utf16 odd") << QByteArray("423061") << Encoding::Unicode << "あ" + bad;
     QTest::newRow("binary") << QByteArray("6100ff") << Encoding::Binary << "97,0,255";
     QTest::newRow("auto jis") << QByteArray("1b244224221b2842") << Encoding::Auto << "あ";
@@ -174,16 +176,31 @@ void TestEncodings::encode_data()
     QTest::newRow("euc three-byte") << "髙" << Encoding::Euc << QByteArray("8ff4fb");
     QTest::newRow("euc not held") << "😀" << Encoding::Euc << QByteArray("3f");
     QTest::newRow("euc line break") << "a\r\nb" << Encoding::Euc << QByteArray("610d0a62");
-    QTest::newRow("jis starts with kanji") << "あい" << Encoding::Jis << QByteArray("1b244224222424" "1b2842");
-    QTest::newRow("jis starts with letter") << "aあ" << Encoding::Jis << QByteArray("1b284261" "1b24422422" "1b2842");
-    QTest::newRow("jis ends in ascii") << "あb" << Encoding::Jis << QByteArray("1b24422422" "1b284262");
+    QTest::newRow("jis starts with kanji") << "あい" << Encoding::Jis
+                                           << QByteArray("1b244224222424"
+                                                         "1b2842");
+    QTest::newRow("jis starts with letter") << "aあ" << Encoding::Jis
+                                            << QByteArray("1b284261"
+                                                          "1b24422422"
+                                                          "1b2842");
+    QTest::newRow("jis ends in ascii") << "あb" << Encoding::Jis
+                                       << QByteArray("1b24422422"
+                                                     "1b284262");
     QTest::newRow("jis kana") << "ｱ" << Encoding::Jis << QByteArray("1b2842b1");
     QTest::newRow("jis ibm kanji") << "a髙b" << Encoding::Jis
-                                   << QByteArray("1b284261" "1b2442967e" "1b284262");
-    QTest::newRow("jis ibm kanji 2") << "﨑" << Encoding::Jis << QByteArray("1b24429433" "1b2842");
+                                   << QByteArray("1b284261"
+                                                 "1b2442967e"
+                                                 "1b284262");
+    QTest::newRow("jis ibm kanji 2") << "﨑" << Encoding::Jis
+                                     << QByteArray("1b24429433"
+                                                   "1b2842");
     // U+7E8A has two codes, the NEC-selected EDxx and the IBM FAxx; the code page writes the latter.
-    QTest::newRow("jis nec-selected ibm") << "纊" << Encoding::Jis << QByteArray("1b2442933d" "1b2842");
-    QTest::newRow("jis user-defined") << units({0xE000}) << Encoding::Jis << QByteArray("1b24427f21" "1b2842");
+    QTest::newRow("jis nec-selected ibm") << "纊" << Encoding::Jis
+                                          << QByteArray("1b2442933d"
+                                                        "1b2842");
+    QTest::newRow("jis user-defined") << units({0xE000}) << Encoding::Jis
+                                      << QByteArray("1b24427f21"
+                                                    "1b2842");
     QTest::newRow("jis not in the code page") << "a😀" << Encoding::Jis << QByteArray("1b2842613f");
     QTest::newRow("jis zero ends") << units({u'a', 0, u'b'}) << Encoding::Jis << QByteArray("1b284261");
     QTest::newRow("jis empty") << "" << Encoding::Jis << QByteArray();
@@ -229,8 +246,11 @@ void TestEncodings::codePageRoundTrips()
     const struct {
         Encoding encoding;
         QString text;
-    } cases[] = {{Encoding::CodePage, all}, {Encoding::Utf8, all}, {Encoding::Unicode, all},
-                 {Encoding::Euc, jis + ibm}, {Encoding::Jis, all}};
+    } cases[] = {{Encoding::CodePage, all},
+                 {Encoding::Utf8, all},
+                 {Encoding::Unicode, all},
+                 {Encoding::Euc, jis + ibm},
+                 {Encoding::Jis, all}};
     for (const auto &c : cases) {
         const QString back = bytesToText(textToBytes(c.text, c.encoding), c.encoding);
         if (back != c.text) {
@@ -306,7 +326,9 @@ void TestEncodings::detect_data()
     QTest::newRow("utf16 bom") << QByteArray("\xff\xfe\x42\x30", 4) << Encoding::Unicode << Encoding::Unicode;
     QTest::newRow("euc kana 8e") << QByteArray("\x8e\xb1\x8e\xb2xx") << Encoding::Euc << Encoding::Euc;
     QTest::newRow("euc 8e fe") << QByteArray("a\x8e\xfe") << Encoding::Euc << Encoding::Euc;
-    QTest::newRow("byte fe") << QByteArray("a\xfe" "b") << Encoding::Euc << Encoding::Euc;
+    QTest::newRow("byte fe") << QByteArray("a\xfe"
+                                           "b")
+                             << Encoding::Euc << Encoding::Euc;
     QTest::newRow("byte fe last") << QByteArray("ab\xfe") << cp << cp;
 
     // EUC-JP. Only 0xA1 (punctuation) and 0x8E move the counters apart;
@@ -316,16 +338,16 @@ void TestEncodings::detect_data()
     QTest::newRow("euc kanji") << euc(u"漢字") << cp << Encoding::Euc;
     QTest::newRow("euc kanji 2") << euc(u"学生") << cp << Encoding::Euc;
     QTest::newRow("euc kanji 3") << euc(u"日本語") << cp << Encoding::Euc;
-    QTest::newRow("euc long kanji") << euc(u"日本国民正当選挙国会代表者行動")
-                                    << Encoding::Utf8 << Encoding::Euc;
+    QTest::newRow("euc long kanji") << euc(u"日本国民正当選挙国会代表者行動") << Encoding::Utf8
+                                    << Encoding::Euc;
     QTest::newRow("euc hiragana") << euc(u"あ") << cp << Encoding::Euc;
     QTest::newRow("euc katakana") << euc(u"ア") << cp << Encoding::Euc;
     QTest::newRow("euc kana") << euc(u"かな") << cp << Encoding::Euc;
-    QTest::newRow("euc long kana") << euc(u"ひらがなとカタカナのまざったぶんしょう")
-                                   << Encoding::Utf8 << Encoding::Euc;
+    QTest::newRow("euc long kana") << euc(u"ひらがなとカタカナのまざったぶんしょう") << Encoding::Utf8
+                                   << Encoding::Euc;
     QTest::newRow("euc mixed") << euc(u"今日は良い天気ですね") << Encoding::Utf8 << Encoding::Euc;
-    QTest::newRow("euc mixed with punctuation") << euc(u"漢字とかな、カナ。")
-                                                << Encoding::Utf8 << Encoding::Euc;
+    QTest::newRow("euc mixed with punctuation")
+        << euc(u"漢字とかな、カナ。") << Encoding::Utf8 << Encoding::Euc;
     QTest::newRow("euc long mixed")
         << euc(u"吾輩は猫である。名前はまだ無い。\r\nどこで生れたかとんと見当がつかぬ。") << Encoding::Utf8
         << Encoding::Euc;
@@ -335,16 +357,16 @@ void TestEncodings::detect_data()
     QTest::newRow("utf8 hiragana") << utf8(u"あ") << cp << Encoding::Utf8;
     QTest::newRow("utf8 kana") << QByteArray("\xe3\x81\x82\xe3\x81\x84") << cp << Encoding::Utf8;
     QTest::newRow("utf8 long hiragana") << utf8(u"あいうえお") << cp << Encoding::Utf8;
-    QTest::newRow("utf8 mixed kana") << utf8(u"ひらがなとカタカナのまざったぶんしょう")
-                                     << Encoding::Utf8 << Encoding::Utf8;
+    QTest::newRow("utf8 mixed kana") << utf8(u"ひらがなとカタカナのまざったぶんしょう") << Encoding::Utf8
+                                     << Encoding::Utf8;
     QTest::newRow("utf8 kana 0xa1") << utf8(u"ちちち") << Encoding::Utf8 << Encoding::Utf8;
     QTest::newRow("utf8 katakana") << utf8(u"テスト") << cp << Encoding::Utf8;
     QTest::newRow("utf8 long katakana") << utf8(u"アイウエオ") << Encoding::Utf8 << Encoding::Utf8;
     QTest::newRow("utf8 kanji") << utf8(u"漢") << cp << Encoding::Utf8;
     QTest::newRow("utf8 kanji 0xa1") << utf8(u"渡辺") << Encoding::Euc << Encoding::Utf8;
     QTest::newRow("utf8 long kanji") << utf8(u"漢字の読み書き") << Encoding::Utf8 << Encoding::Utf8;
-    QTest::newRow("utf8 cut at the end") << QByteArray("\xe6\xbc\xa2\xe5\xad\x97\xe3") << Encoding::Utf8
-                                         << Encoding::Utf8;
+    QTest::newRow("utf8 cut at the end")
+        << QByteArray("\xe6\xbc\xa2\xe5\xad\x97\xe3") << Encoding::Utf8 << Encoding::Utf8;
     QTest::newRow("utf8 latin") << utf8(u"straße") << cp << Encoding::Utf8;
     QTest::newRow("utf8 latin 2") << utf8(u"café au lait") << Encoding::Utf8 << Encoding::Utf8;
 
@@ -478,11 +500,12 @@ void TestEncodings::convert_data()
     QTest::newRow("to code page") << "あ" << 0 << 4 << QByteArray("82a0");
     // A source in EUC-JP, JIS or UTF-8 is text whose code-page bytes are the
     // encoded bytes, as reading such a file in the code page gives it.
-    QTest::newRow("from euc") << fromAnsi(QByteArray::fromHex("a4a2a4a4")) << 1 << 0 << unpackBytes(u"あい").toHex();
+    QTest::newRow("from euc") << fromAnsi(QByteArray::fromHex("a4a2a4a4")) << 1 << 0
+                              << unpackBytes(u"あい").toHex();
     QTest::newRow("from jis") << fromAnsi(QByteArray::fromHex("1b244224221b2842")) << 2 << 0
                               << unpackBytes(u"あ").toHex();
-    QTest::newRow("from packed code page") << packBytes(QByteArray::fromHex("82a0")) << 4 << 0
-                                           << unpackBytes(u"あ").toHex();
+    QTest::newRow("from packed code page")
+        << packBytes(QByteArray::fromHex("82a0")) << 4 << 0 << unpackBytes(u"あ").toHex();
     QTest::newRow("euc to utf8") << fromAnsi(QByteArray::fromHex("a4a2")) << 1 << 3 << QByteArray("e3818200");
 }
 
@@ -522,14 +545,20 @@ void TestEncodings::lineEnds_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("read");
-    QTest::newRow("lf") << "a\nb\n" << "a\r\nb\r\n";
-    QTest::newRow("cr lf") << "a\r\nb" << "a\r\nb";
-    QTest::newRow("cr") << "a\rb\r" << "a\r\nb\r\n";
-    QTest::newRow("none") << "ab" << "ab";
+    QTest::newRow("lf") << "a\nb\n"
+                        << "a\r\nb\r\n";
+    QTest::newRow("cr lf") << "a\r\nb"
+                           << "a\r\nb";
+    QTest::newRow("cr") << "a\rb\r"
+                        << "a\r\nb\r\n";
+    QTest::newRow("none") << "ab"
+                          << "ab";
     // The first break decides; lone LFs after CR LF stay (quoted breaks of a CSV cell).
-    QTest::newRow("cr lf then lf") << "a\r\nb\nc" << "a\r\nb\nc";
+    QTest::newRow("cr lf then lf") << "a\r\nb\nc"
+                                   << "a\r\nb\nc";
     // Breaks that are already CR LF are not doubled.
-    QTest::newRow("lf then cr lf") << "a\nb\r\nc\rd" << "a\nb\r\nc\r\nd";
+    QTest::newRow("lf then cr lf") << "a\nb\r\nc\rd"
+                                   << "a\nb\r\nc\r\nd";
 }
 
 void TestEncodings::lineEnds()

@@ -90,8 +90,9 @@ void TestErrors::location()
     rt().currentLine = 11;
     reportError(Err::UnknownCommand, Icon::Warning, QStringLiteral("謎"));
     QCOMPARE(m_ui.reports.size(), 1);
-    QCOMPARE(m_ui.reports[0], QStringLiteral("知らない命令です。\r\n命令が正しいか確認してください。\r\n謎\r\n"
-                                             "［prog.zem 12行目 エラー番号1］"));
+    QCOMPARE(m_ui.reports[0],
+             QStringLiteral("知らない命令です。\r\n命令が正しいか確認してください。\r\n謎\r\n"
+                            "［prog.zem 12行目 エラー番号1］"));
     QCOMPARE(m_ui.reportStyles[0], int(Icon::Warning) + 1); // OK and Cancel
     QCOMPARE(rt().error.line, 12);
     QCOMPARE(rt().error.word, QStringLiteral("謎"));
@@ -232,8 +233,8 @@ void TestErrors::ownTexts()
     QCOMPARE(rt().error.message, QStringLiteral("辞書の名前を空にすることはできません。"));
     QVERIFY(m_ui.reports.value(0).endsWith(QStringLiteral("エラー番号90］")));
     // A subject is part of the sentence; the argument follows the break.
-    reportMessage(ownText(Err::ForbiddenCharacters, QStringLiteral("変数名")), int(Err::BadName), Icon::Warning,
-                  QStringLiteral("Ａ、Ｂ"));
+    reportMessage(ownText(Err::ForbiddenCharacters, QStringLiteral("変数名")), int(Err::BadName),
+                  Icon::Warning, QStringLiteral("Ａ、Ｂ"));
     QCOMPARE(rt().error.message, QStringLiteral("変数名には、指定できない文字が含まれています。\r\nＡ、Ｂ"));
     // Questions break with a lone CR, and a path's "\n" stays as written.
     QCOMPARE(ownQuestion(Err::AskOverwrite, QStringLiteral("C:\\new.txt")),

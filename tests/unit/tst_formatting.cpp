@@ -73,8 +73,8 @@ void TestFormatting::format_data()
     QTest::newRow("Japanese date") << u"2024/1/5"_qs << u"yyyy年m月d日（aaa）"_qs << u"2024年1月5日（金）"_qs;
     QTest::newRow("weekday names") << u"2024/1/5"_qs << u"aaaa ddd dddd"_qs << u"金曜日 Fri Friday"_qs;
     QTest::newRow("month names") << u"2024/1/5"_qs << u"mmm mmmm oooo"_qs << u"Jan January 1月"_qs;
-    QTest::newRow("mm after hh is minutes") << u"2024/1/5 13:04:05"_qs << u"yyyy/mm/dd hh:mm:ss"_qs
-                                            << u"2024/01/05 13:04:05"_qs;
+    QTest::newRow("mm after hh is minutes")
+        << u"2024/1/5 13:04:05"_qs << u"yyyy/mm/dd hh:mm:ss"_qs << u"2024/01/05 13:04:05"_qs;
     QTest::newRow("m before s is minutes") << u"13:04:05"_qs << u"m:ss"_qs << u"4:05"_qs;
     QTest::newRow("n for minutes") << u"13:04:05"_qs << u"h時n分"_qs << u"13時4分"_qs;
     QTest::newRow("AM/PM") << u"2024/1/5 13:04:05"_qs << u"h:mm AM/PM"_qs << u"1:04 PM"_qs;
@@ -90,16 +90,18 @@ void TestFormatting::format_data()
     QTest::newRow("week of year") << u"2024/1/7"_qs << u"ww"_qs << u"2"_qs;
     QTest::newRow("week of year: first week") << u"2024/1/6"_qs << u"ww"_qs << u"1"_qs;
     QTest::newRow("two-digit year") << u"2024/1/5"_qs << u"yy"_qs << u"24"_qs;
-    QTest::newRow("short and long date") << u"2024/1/5"_qs << u"ddddd|dddddd"_qs
-                                         << u"2024/01/05|2024年1月5日"_qs;
+    QTest::newRow("short and long date")
+        << u"2024/1/5"_qs << u"ddddd|dddddd"_qs << u"2024/01/05|2024年1月5日"_qs;
     QTest::newRow("long time") << u"9:05"_qs << u"ttttt"_qs << u"9:05:00"_qs;
     QTest::newRow("c: date only") << u"2024/1/5"_qs << u"c"_qs << u"2024/01/05"_qs;
     QTest::newRow("c: time only") << u"10:20"_qs << u"c"_qs << u"10:20:00"_qs;
     QTest::newRow("c: both") << u"2024/1/5 10:20"_qs << u"c"_qs << u"2024/01/05 10:20:00"_qs;
     QTest::newRow("quoted and escaped letters") << u"2024/1/5"_qs << u"\"day\" \\d: d"_qs << u"day d: 5"_qs;
-    QTest::newRow("month first when the year is last") << u"1/2/2008"_qs << u"yyyy-mm-dd"_qs << u"2008-01-02"_qs;
+    QTest::newRow("month first when the year is last")
+        << u"1/2/2008"_qs << u"yyyy-mm-dd"_qs << u"2008-01-02"_qs;
     QTest::newRow("Japanese date text") << u"２０２４年１月５日"_qs << u"yyyymmdd"_qs << u"20240105"_qs;
-    QTest::newRow("number as a date serial") << u"45296.5"_qs << u"yyyy/mm/dd h:nn"_qs << u"2024/01/05 12:00"_qs;
+    QTest::newRow("number as a date serial")
+        << u"45296.5"_qs << u"yyyy/mm/dd h:nn"_qs << u"2024/01/05 12:00"_qs;
     QTest::newRow("date as a number") << u"2024/1/5"_qs << u"0"_qs << u"45296"_qs;
     QTest::newRow("General Date") << u"2024/1/5 12:00"_qs << u"General Date"_qs << u"2024/01/05 12:00:00"_qs;
     QTest::newRow("Long Date") << u"2024/1/5 12:00"_qs << u"Long Date"_qs << u"2024年1月5日"_qs;

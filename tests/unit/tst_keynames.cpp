@@ -157,8 +157,8 @@ void TestKeyNames::parse()
 void TestKeyNames::roundTrip_data()
 {
     QTest::addColumn<int>("code");
-    for (int code : {8, 9, 13, 16, 17, 18, 19, 27, 32, 33, 34, 35, 36, 37, 38, 39, 40, 45, 46, 47, 48, 57, 58,
-                     65, 90, 112, 123})
+    for (int code : {8,  9,  13, 16, 17, 18, 19, 27, 32, 33, 34, 35,  36, 37,
+                     38, 39, 40, 45, 46, 47, 48, 57, 58, 65, 90, 112, 123})
         QTest::addRow("%d", code) << code;
 }
 

@@ -50,25 +50,36 @@ void TestNormalise::classify_data()
     QTest::newRow("no separator after は") << u"Ｘは５"_qs << 0 << u"Ｘは５"_qs << QString() << QString();
     QTest::newRow("half-width equals") << u"Ｘ=５"_qs << 1 << u"Ｘ"_qs << u"５"_qs << QString();
     QTest::newRow("full-width equals") << u"Ｘ＝５"_qs << 1 << u"Ｘ"_qs << u"５"_qs << QString();
-    QTest::newRow("equals inside brackets") << u"「a=b」を表示"_qs << 0 << u"表示"_qs << u"「a=b」"_qs << QString();
-    QTest::newRow("property") << u"ボタン１の内容は、「A」"_qs << 3 << u"ボタン１の内容"_qs << u"「A」"_qs << QString();
+    QTest::newRow("equals inside brackets")
+        << u"「a=b」を表示"_qs << 0 << u"表示"_qs << u"「a=b」"_qs << QString();
+    QTest::newRow("property") << u"ボタン１の内容は、「A」"_qs << 3 << u"ボタン１の内容"_qs << u"「A」"_qs
+                              << QString();
     QTest::newRow("setting shortcut") << u"色は、赤"_qs << 2 << u"色"_qs << u"赤"_qs << QString();
     QTest::newRow("を beats topic") << u"Ａは、Ｂを表示"_qs << 0 << u"表示"_qs << u"Ａは、Ｂ"_qs << QString();
-    QTest::newRow("command") << u"「こんにちは」を表示"_qs << 0 << u"表示"_qs << u"「こんにちは」"_qs << QString();
-    QTest::newRow("object and target") << u"Ａを「x」に変える"_qs << 0 << u"変える"_qs << u"Ａ"_qs << u"「x」"_qs;
+    QTest::newRow("command") << u"「こんにちは」を表示"_qs << 0 << u"表示"_qs << u"「こんにちは」"_qs
+                             << QString();
+    QTest::newRow("object and target")
+        << u"Ａを「x」に変える"_qs << 0 << u"変える"_qs << u"Ａ"_qs << u"「x」"_qs;
     QTest::newRow("direction") << u"右へ　９０"_qs << 0 << u"右へ"_qs << u"　９０"_qs << u"右"_qs;
-    QTest::newRow("verb first with blank") << u"表示 「a b」"_qs << 0 << u"表示"_qs << u"「a b」"_qs << QString();
-    QTest::newRow("verb first with parens") << u"表示（「a」）"_qs << 0 << u"表示"_qs << u"「a」"_qs << QString();
-    QTest::newRow("paren not at end") << u"表示（「a」）x"_qs << 0 << u"表示（「a」）x"_qs << QString() << QString();
-    QTest::newRow("verb after comma") << u"Ｘを、ゆっくり、表示"_qs << 0 << u"表示"_qs << u"Ｘ"_qs << QString();
+    QTest::newRow("verb first with blank")
+        << u"表示 「a b」"_qs << 0 << u"表示"_qs << u"「a b」"_qs << QString();
+    QTest::newRow("verb first with parens")
+        << u"表示（「a」）"_qs << 0 << u"表示"_qs << u"「a」"_qs << QString();
+    QTest::newRow("paren not at end")
+        << u"表示（「a」）x"_qs << 0 << u"表示（「a」）x"_qs << QString() << QString();
+    QTest::newRow("verb after comma")
+        << u"Ｘを、ゆっくり、表示"_qs << 0 << u"表示"_qs << u"Ｘ"_qs << QString();
     QTest::newRow("header") << u"手順は　足し算"_qs << 6 << QString() << QString() << QString();
-    QTest::newRow("half-width blank header") << u"手順は 足し算"_qs << 1 << u"手順"_qs << u"足し算"_qs << QString();
+    QTest::newRow("half-width blank header")
+        << u"手順は 足し算"_qs << 1 << u"手順"_qs << u"足し算"_qs << QString();
     QTest::newRow("end") << u"終わり"_qs << 7 << QString() << QString() << QString();
     QTest::newRow("label") << u"ここ："_qs << 8 << QString() << QString() << QString();
     QTest::newRow("condition") << u"もし　Ａが１なら"_qs << 4 << u"もし"_qs << u"Ａが１なら"_qs << QString();
-    QTest::newRow("condition without なら") << u"もしもし"_qs << 0 << u"もしもし"_qs << QString() << QString();
+    QTest::newRow("condition without なら")
+        << u"もしもし"_qs << 0 << u"もしもし"_qs << QString() << QString();
     QTest::newRow("several") << u"Ａを表示。Ｂを表示"_qs << 5 << QString() << QString() << QString();
-    QTest::newRow("period in quotes") << u"「a。b」を表示"_qs << 0 << u"表示"_qs << u"「a。b」"_qs << QString();
+    QTest::newRow("period in quotes")
+        << u"「a。b」を表示"_qs << 0 << u"表示"_qs << u"「a。b」"_qs << QString();
 }
 
 void TestNormalise::classify()
@@ -99,8 +110,10 @@ void TestNormalise::comments_data()
     QTest::newRow("quote mark comment") << u"a ’ x"_qs << QStringList{u"a"_qs};
     QTest::newRow("long vowel comment") << u"a ーー x"_qs << QStringList{u"a"_qs};
     QTest::newRow("continued with comma") << u"Ａを、\r\n表示"_qs << QStringList{u"Ａを、表示"_qs, QString()};
-    QTest::newRow("continued with underscore") << u"「a_\r\nb」を表示"_qs << QStringList{u"「a\r\nb」を表示"_qs, QString()};
-    QTest::newRow("comma then comment not joined") << u"Ａを、// x\r\n表示"_qs << QStringList{u"Ａを、"_qs, u"表示"_qs};
+    QTest::newRow("continued with underscore")
+        << u"「a_\r\nb」を表示"_qs << QStringList{u"「a\r\nb」を表示"_qs, QString()};
+    QTest::newRow("comma then comment not joined")
+        << u"Ａを、// x\r\n表示"_qs << QStringList{u"Ａを、"_qs, u"表示"_qs};
     QTest::newRow("tabs removed") << u"\tＡを\t表示"_qs << QStringList{u"Ａを表示"_qs};
 }
 
@@ -121,15 +134,16 @@ void TestNormalise::particleSplit_data()
     QTest::addColumn<QStringList>("particles");
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("で and から") << u"１０で２０から線"_qs << QStringList{u"で"_qs, u"から"_qs}
-                              << QStringList{u"１０"_qs, u"２０"_qs};
-    QTest::newRow("missing particle") << u"１０で線"_qs << QStringList{u"で"_qs, u"から"_qs}
-                                      << QStringList{u"１０"_qs, QString()};
+                                 << QStringList{u"１０"_qs, u"２０"_qs};
+    QTest::newRow("missing particle")
+        << u"１０で線"_qs << QStringList{u"で"_qs, u"から"_qs} << QStringList{u"１０"_qs, QString()};
     QTest::newRow("に counts as へ") << u"Ａを５に変える"_qs << QStringList{u"を"_qs, u"に"_qs}
-                                    << QStringList{u"Ａ"_qs, u"５"_qs};
+                                     << QStringList{u"Ａ"_qs, u"５"_qs};
     QTest::newRow("last を wins") << u"ＡをＢを表示"_qs << QStringList{u"を"_qs} << QStringList{u"ＡをＢ"_qs};
-    QTest::newRow("particle before comma") << u"Ａを、表示"_qs << QStringList{u"を"_qs} << QStringList{u"Ａ"_qs};
-    QTest::newRow("quoted particle ignored") << u"「をで」を表示"_qs << QStringList{u"を"_qs, u"で"_qs}
-                                             << QStringList{u"「をで」"_qs, QString()};
+    QTest::newRow("particle before comma")
+        << u"Ａを、表示"_qs << QStringList{u"を"_qs} << QStringList{u"Ａ"_qs};
+    QTest::newRow("quoted particle ignored")
+        << u"「をで」を表示"_qs << QStringList{u"を"_qs, u"で"_qs} << QStringList{u"「をで」"_qs, QString()};
 }
 
 void TestNormalise::particleSplit()

@@ -13,11 +13,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QListWidget>
-#include <QScrollBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -39,8 +39,7 @@ QString program(std::initializer_list<const char16_t *> lines)
     return list.join(u"\r\n"_qs);
 }
 
-template <typename T = QWidget>
-T *widgetOf(const QString &name)
+template <typename T = QWidget> T *widgetOf(const QString &name)
 {
     objects::ObjectRecord *rec = registry().record(registry().findObject(name, true));
     return rec ? qobject_cast<T *>(rec->widget()) : nullptr;
@@ -214,8 +213,9 @@ void TestObjects::clickRunsProcedure_data()
 void TestObjects::clickRunsProcedure()
 {
     QFETCH(QString, indent);
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"ラベル１を作る", u"手順は　ボタン１をクリック"})
-        + u"\r\n"_qs + indent + u"ラベル１の内容は、「押した」\r\n終わり"_qs);
+    run(program(
+            {u"ウィンドウ１を作る", u"ボタン１を作る", u"ラベル１を作る", u"手順は　ボタン１をクリック"}) +
+        u"\r\n"_qs + indent + u"ラベル１の内容は、「押した」\r\n終わり"_qs);
     auto *button = widgetOf<QPushButton>(u"ボタン１"_qs);
     QVERIFY(button);
     QVERIFY(button->isVisible());
@@ -232,14 +232,17 @@ void TestObjects::procedureNameOrder_data()
     QTest::addColumn<QString>("ran");
     // Each procedure appends its own mark, so a second one running shows.
     QTest::newRow("window-qualified type word, not the bare type word")
-        << u"ボタン１を作る"_qs << QStringList{u"ボタン"_qs, u"ウィンドウ１のボタン"_qs} << u"ウィンドウ１のボタン"_qs;
+        << u"ボタン１を作る"_qs << QStringList{u"ボタン"_qs, u"ウィンドウ１のボタン"_qs}
+        << u"ウィンドウ１のボタン"_qs;
     QTest::newRow("window-qualified name before the bare name")
-        << u"ボタン１を作る"_qs << QStringList{u"ボタン１"_qs, u"ウィンドウ１のボタン１"_qs} << u"ウィンドウ１のボタン１"_qs;
+        << u"ボタン１を作る"_qs << QStringList{u"ボタン１"_qs, u"ウィンドウ１のボタン１"_qs}
+        << u"ウィンドウ１のボタン１"_qs;
     QTest::newRow("qualified name before qualified type word")
         << u"ボタン１を作る"_qs << QStringList{u"ウィンドウ１のボタン"_qs, u"ウィンドウ１のボタン１"_qs}
         << u"ウィンドウ１のボタン１"_qs;
     QTest::newRow("window type word qualifies too")
-        << u"ボタン１を作る"_qs << QStringList{u"ボタン１"_qs, u"ウィンドウのボタン１"_qs} << u"ウィンドウのボタン１"_qs;
+        << u"ボタン１を作る"_qs << QStringList{u"ボタン１"_qs, u"ウィンドウのボタン１"_qs}
+        << u"ウィンドウのボタン１"_qs;
     QTest::newRow("bare name alone") << u"ボタン１を作る"_qs << QStringList{u"ボタン１"_qs} << u"ボタン１"_qs;
     QTest::newRow("alias fires its own name, not the numbered one")
         << u"ボタン１を「OK」として作る"_qs << QStringList{u"ボタン１"_qs, u"OK"_qs} << u"OK"_qs;
@@ -270,8 +273,8 @@ void TestObjects::thisObjectInEvents()
 {
     run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の内容は、「甲」", u"テキスト１を作る",
                  u"手順は　ボタン１をクリック", u"  前値は、これの内容", u"  テキスト１の内容は、「乙」",
-                 u"  後値は、この内容", u"終わり",
-                 u"手順は　テキスト１が変化", u"  中値は、これの内容", u"終わり"}));
+                 u"  後値は、この内容", u"終わり", u"手順は　テキスト１が変化", u"  中値は、これの内容",
+                 u"終わり"}));
     QCOMPARE(rt().thisObject, quint64(0));
     auto *button = widgetOf<QPushButton>(u"ボタン１"_qs);
     QVERIFY(button);
@@ -287,9 +290,9 @@ void TestObjects::thisObjectInEvents()
 
 void TestObjects::oneProcedureForSameNamedButtons()
 {
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の内容は、「一」",
-                 u"ウィンドウ２を作る", u"ボタン１を作る", u"ボタン１の内容は、「二」",
-                 u"手順は　ボタン１をクリック", u"  押値は、これの内容", u"終わり"}));
+    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の内容は、「一」", u"ウィンドウ２を作る",
+                 u"ボタン１を作る", u"ボタン１の内容は、「二」", u"手順は　ボタン１をクリック",
+                 u"  押値は、これの内容", u"終わり"}));
     auto *first = widgetOf<QPushButton>(u"ウィンドウ１のボタン１"_qs);
     auto *second = widgetOf<QPushButton>(u"ウィンドウ２のボタン１"_qs);
     QVERIFY(first && second && first != second);
@@ -313,8 +316,8 @@ void TestObjects::keyFillsEventRecord_data()
 void TestObjects::keyFillsEventRecord()
 {
     QFETCH(QString, procedure);
-    run(u"ウィンドウ１を作る\r\nウィンドウ１の名前は、「窓」\r\nテキスト１を作る\r\n回数は、0\r\n手順は　"_qs + procedure
-        + u"\r\n  回数は、回数＋１\r\n  窓名は、これの名前\r\n終わり"_qs);
+    run(u"ウィンドウ１を作る\r\nウィンドウ１の名前は、「窓」\r\nテキスト１を作る\r\n回数は、0\r\n手順は　"_qs +
+        procedure + u"\r\n  回数は、回数＋１\r\n  窓名は、これの名前\r\n終わり"_qs);
     auto *edit = widgetOf<QLineEdit>(u"テキスト１"_qs);
     QVERIFY(edit);
     QVERIFY(focusOn(edit));
@@ -333,7 +336,8 @@ void TestObjects::keyFillsEventRecord()
 void TestObjects::keyClickRunsNamedKeyOnce()
 {
     run(program({u"ウィンドウ１を作る", u"テキスト１を作る", u"回数は、0",
-                 u"手順は　ウィンドウ１でキーボードコントロール＋シフト＋Aを押す", u"  回数は、回数＋１", u"終わり"}));
+                 u"手順は　ウィンドウ１でキーボードコントロール＋シフト＋Aを押す", u"  回数は、回数＋１",
+                 u"終わり"}));
     auto *edit = widgetOf<QLineEdit>(u"テキスト１"_qs);
     QVERIFY(edit);
     QVERIFY(focusOn(edit));
@@ -401,14 +405,14 @@ void TestObjects::mouseOnLabel()
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, number);
     QFETCH(QString, ran);
-    run(program({u"ウィンドウ１を作る", u"ラベル１を作る", u"ラベル１の大きさは、100,40", u"記録は、「」",
-                 u"窓記録は、「」",
-                 u"手順は　ラベル１でマウスのボタンを下げる", u"  記録は、記録＆「下」", u"終わり",
-                 u"手順は　ラベル１でマウスのボタンを上げる", u"  記録は、記録＆「上」", u"終わり",
-                 u"手順は　ラベル１を右クリック", u"  記録は、記録＆「右」", u"終わり",
-                 u"手順は　ラベル１を左クリック", u"  記録は、記録＆「左」", u"終わり",
-                 u"手順は　ラベル１をクリック", u"  記録は、記録＆「ク」", u"終わり",
-                 u"手順は　ウィンドウ１をクリック", u"  窓記録は、「窓」", u"終わり"}));
+    run(program({u"ウィンドウ１を作る",     u"ラベル１を作る", u"ラベル１の大きさは、100,40",
+                 u"記録は、「」",           u"窓記録は、「」", u"手順は　ラベル１でマウスのボタンを下げる",
+                 u"  記録は、記録＆「下」", u"終わり",         u"手順は　ラベル１でマウスのボタンを上げる",
+                 u"  記録は、記録＆「上」", u"終わり",         u"手順は　ラベル１を右クリック",
+                 u"  記録は、記録＆「右」", u"終わり",         u"手順は　ラベル１を左クリック",
+                 u"  記録は、記録＆「左」", u"終わり",         u"手順は　ラベル１をクリック",
+                 u"  記録は、記録＆「ク」", u"終わり",         u"手順は　ウィンドウ１をクリック",
+                 u"  窓記録は、「窓」",     u"終わり"}));
     auto *label = widgetOf<QLabel>(u"ラベル１"_qs);
     QVERIFY(label);
     QCOMPARE(label->size(), QSize(100, 40));
@@ -516,9 +520,9 @@ void TestObjects::closingOneOfTwoWindowsKeepsWaiting()
 
 void TestObjects::refusedCloseKeepsWindowOnce()
 {
-    run(program({u"ウィンドウ１を作る", u"拒否は、1", u"回数は、0",
-                 u"手順は　ウィンドウ１を閉じる", u"  回数は、回数＋１", u"  もし 拒否が １なら", u"    閉じない",
-                 u"    拒否は、0", u"  もし終わり", u"終わり"}));
+    run(program({u"ウィンドウ１を作る", u"拒否は、1", u"回数は、0", u"手順は　ウィンドウ１を閉じる",
+                 u"  回数は、回数＋１", u"  もし 拒否が １なら", u"    閉じない", u"    拒否は、0",
+                 u"  もし終わり", u"終わり"}));
     QPointer<ZemWindow> window = widgetOf<ZemWindow>(u"ウィンドウ１"_qs);
     QVERIFY(window);
     QVERIFY(!window->close());
@@ -541,12 +545,15 @@ void TestObjects::badInput_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("fragment");
-    QTest::newRow("unknown type word in quotes") << u"「ほげ１」を作る"_qs << 103 << u"オブジェクトはありません"_qs;
+    QTest::newRow("unknown type word in quotes")
+        << u"「ほげ１」を作る"_qs << 103 << u"オブジェクトはありません"_qs;
     QTest::newRow("unknown type word") << u"ほげ１を作る"_qs << 103 << u"オブジェクトはありません"_qs;
-    QTest::newRow("unknown object, 変える") << u"ボタン９の内容を「x」に変える"_qs << 104 << u"見つかりません"_qs;
+    QTest::newRow("unknown object, 変える")
+        << u"ボタン９の内容を「x」に変える"_qs << 104 << u"見つかりません"_qs;
     QTest::newRow("closing an unknown window") << u"ウィンドウ９を閉じる"_qs << 104 << u"見つかりません"_qs;
     QTest::newRow("unknown property") << u"ボタン１の最高値を表示"_qs << 102 << u"設定項目は、ありません"_qs;
-    QTest::newRow("setting an unknown property") << u"ボタン１の最高値は、5"_qs << 102 << u"設定項目は、ありません"_qs;
+    QTest::newRow("setting an unknown property")
+        << u"ボタン１の最高値は、5"_qs << 102 << u"設定項目は、ありません"_qs;
     QTest::newRow("setting a read-only property") << u"ボタン１のハンドルは、3"_qs << 110 << u"取得のみ"_qs;
     QTest::newRow("reading a write-only property") << u"ボタン１の階層を表示"_qs << 109 << u"設定のみ"_qs;
 }
@@ -565,7 +572,8 @@ void TestObjects::badInput()
 
 void TestObjects::wrongKindOfValue()
 {
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の幅は、「abc」", u"ボタン１の位置は、「x,y」"}));
+    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の幅は、「abc」",
+                 u"ボタン１の位置は、「x,y」"}));
     auto *button = widgetOf<QPushButton>(u"ボタン１"_qs);
     QVERIFY(button);
     QCOMPARE(button->width(), 0);
@@ -575,9 +583,8 @@ void TestObjects::wrongKindOfValue()
 
 void TestObjects::procedureClosesOwnWindow()
 {
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る",
-                 u"手順は　ボタン１をクリック", u"  ウィンドウ１を閉じる", u"  後は、「続いた」",
-                 u"  ウィンドウ１を閉じる", u"終わり"}));
+    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"手順は　ボタン１をクリック",
+                 u"  ウィンドウ１を閉じる", u"  後は、「続いた」", u"  ウィンドウ１を閉じる", u"終わり"}));
     QPointer<ZemWindow> window = widgetOf<ZemWindow>(u"ウィンドウ１"_qs);
     QPointer<QPushButton> button = widgetOf<QPushButton>(u"ボタン１"_qs);
     QVERIFY(window && button);
@@ -597,8 +604,8 @@ void TestObjects::procedureClosesOwnWindowDuringWait()
         if (auto *b = widgetOf<QPushButton>(u"ボタン１"_qs))
             QTest::mouseClick(b, Qt::LeftButton);
     });
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"待機",
-                 u"手順は　ボタン１をクリック", u"  ウィンドウ１を閉じる", u"終わり"}));
+    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"待機", u"手順は　ボタン１をクリック",
+                 u"  ウィンドウ１を閉じる", u"終わり"}));
     QVERIFY(!schedule.timedOut());
     flushDeletes();
     QCOMPARE(registry().findObject(u"ウィンドウ１"_qs, true), quint64(0));
@@ -607,8 +614,8 @@ void TestObjects::procedureClosesOwnWindowDuringWait()
 
 void TestObjects::errorInEventProcedure()
 {
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"回数は、0",
-                 u"手順は　ボタン１をクリック", u"  回数は、回数＋１", u"  ボタン９を閉じる", u"終わり"}));
+    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"回数は、0", u"手順は　ボタン１をクリック",
+                 u"  回数は、回数＋１", u"  ボタン９を閉じる", u"終わり"}));
     auto *button = widgetOf<QPushButton>(u"ボタン１"_qs);
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -627,7 +634,8 @@ void TestObjects::fullWidthIndentedStatements_data()
     QTest::addColumn<QString>("read");
     QTest::addColumn<QString>("expected");
     QTest::newRow("set with は、") << u"　ボタン１の内容は、「甲」"_qs << u"ボタン１の内容"_qs << u"甲"_qs;
-    QTest::newRow("set with 変える") << u"　ボタン１の内容を「甲」に変える"_qs << u"ボタン１の内容"_qs << u"甲"_qs;
+    QTest::newRow("set with 変える") << u"　ボタン１の内容を「甲」に変える"_qs << u"ボタン１の内容"_qs
+                                     << u"甲"_qs;
     QTest::newRow("set a number") << u"　ボタン１の幅は、40"_qs << u"ボタン１の幅"_qs << u"40"_qs;
     QTest::newRow("read for 表示") << u"　ボタン１の内容を表示"_qs << u"ボタン１の内容"_qs << u"ボタン"_qs;
 }
@@ -647,9 +655,9 @@ void TestObjects::procedureRemovesItsOwnButton()
 {
     // The handler that runs the procedure still holds the button's record
     // while the procedure removes it and makes others.
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る",
-                 u"手順は　ボタン１をクリック", u"  ボタン１を消す", u"  ボタン２を作る", u"  ボタン３を作る",
-                 u"  ボタン２の内容は、「新」", u"  後は、「続いた」", u"終わり"}));
+    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"手順は　ボタン１をクリック", u"  ボタン１を消す",
+                 u"  ボタン２を作る", u"  ボタン３を作る", u"  ボタン２の内容は、「新」",
+                 u"  後は、「続いた」", u"終わり"}));
     QPointer<QPushButton> button = widgetOf<QPushButton>(u"ボタン１"_qs);
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -670,7 +678,8 @@ void TestObjects::controlProperties_data()
     QTest::addColumn<QString>("read");
     QTest::addColumn<QString>("state"); // what the widget itself shows
     QTest::newRow("位置") << u"位置"_qs << u"10,20"_qs << u"10,20"_qs << u"pos 10,20"_qs;
-    QTest::newRow("位置 from expressions") << u"位置"_qs << u"（5＋5,4×5）"_qs << u"10,20"_qs << u"pos 10,20"_qs;
+    QTest::newRow("位置 from expressions")
+        << u"位置"_qs << u"（5＋5,4×5）"_qs << u"10,20"_qs << u"pos 10,20"_qs;
     QTest::newRow("大きさ") << u"大きさ"_qs << u"80,30"_qs << u"80,30"_qs << u"size 80,30"_qs;
     QTest::newRow("negative 大きさ") << u"大きさ"_qs << u"-5,-5"_qs << u"0,0"_qs << u"size 0,0"_qs;
     QTest::newRow("幅") << u"幅"_qs << u"70"_qs << u"70"_qs << u"size 70,25"_qs;
@@ -707,7 +716,8 @@ void TestObjects::controlProperties()
     else if (kind == u"enabled")
         QCOMPARE(QString::number(b->isEnabled()), expected);
     else if (kind == u"text")
-        QCOMPARE(expected.startsWith(u'#') ? b->palette().color(QPalette::ButtonText).name() : b->text(), expected);
+        QCOMPARE(expected.startsWith(u'#') ? b->palette().color(QPalette::ButtonText).name() : b->text(),
+                 expected);
     else if (kind == u"button")
         QCOMPARE(b->palette().color(QPalette::Button).name(), expected);
     else if (kind == u"tip")
@@ -792,8 +802,8 @@ void TestObjects::anchorsOfHiddenWindowApplyWhenShown()
 
 void TestObjects::referenceThroughOtherWindow()
 {
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の内容は、「一」",
-                 u"ウィンドウ２を作る", u"ボタン１を作る", u"ボタン１の内容は、「二」", u"ウィンドウ１を使う"}));
+    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の内容は、「一」", u"ウィンドウ２を作る",
+                 u"ボタン１を作る", u"ボタン１の内容は、「二」", u"ウィンドウ１を使う"}));
     ZemWindow *first = registry().currentWindow();
     QCOMPARE(first->windowName, u"ウィンドウ１"_qs);
     QCOMPARE(value(u"ウィンドウ２のボタン１の内容"_qs), u"二"_qs);
@@ -818,7 +828,8 @@ void TestObjects::digitWidthsNameOneObject()
 
 void TestObjects::makingTwiceGivesSameObject()
 {
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の内容は、「残る」", u"ボタン１を作る"}));
+    run(program(
+        {u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の内容は、「残る」", u"ボタン１を作る"}));
     auto *w = widgetOf<ZemWindow>(u"ウィンドウ１"_qs);
     QVERIFY(w);
     QCOMPARE(w->client()->findChildren<QPushButton *>().size(), 1);
@@ -834,7 +845,8 @@ void TestObjects::optionGroupsFollowTheirFrame()
 {
     // Options on the window form one group, those inside a frame another.
     run(program({u"ウィンドウ１を作る", u"オプション１を作る", u"オプション２を作る", u"フレーム１を作る",
-                 u"場所は、フレーム１", u"オプション３を作る", u"オプション４を作る", u"場所は、ウィンドウ１"}));
+                 u"場所は、フレーム１", u"オプション３を作る", u"オプション４を作る",
+                 u"場所は、ウィンドウ１"}));
     auto *o1 = widgetOf<QRadioButton>(u"オプション１"_qs);
     auto *o2 = widgetOf<QRadioButton>(u"オプション２"_qs);
     auto *o3 = widgetOf<QRadioButton>(u"オプション３"_qs);
@@ -855,9 +867,9 @@ void TestObjects::optionGroupsFollowTheirFrame()
 
 void TestObjects::scrollBarChangeIsAClick()
 {
-    run(program({u"ウィンドウ１を作る", u"横スクロールバー１を作る", u"記録は、「」", u"手順は　横スクロールバー１をクリック",
-                 u"  記録は、記録＆「ク」＆横スクロールバー１の数字", u"終わり", u"手順は　横スクロールバー１が変化",
-                 u"  記録は、記録＆「変」", u"終わり"}));
+    run(program({u"ウィンドウ１を作る", u"横スクロールバー１を作る", u"記録は、「」",
+                 u"手順は　横スクロールバー１をクリック", u"  記録は、記録＆「ク」＆横スクロールバー１の数字",
+                 u"終わり", u"手順は　横スクロールバー１が変化", u"  記録は、記録＆「変」", u"終わり"}));
     auto *bar = widgetOf<QScrollBar>(u"横スクロールバー１"_qs);
     QVERIFY(bar);
     // A click beside the thumb moves by the large step.
@@ -867,8 +879,9 @@ void TestObjects::scrollBarChangeIsAClick()
 
 void TestObjects::listSelectionIsAClick()
 {
-    run(program({u"ウィンドウ１を作る", u"リスト１を作る", u"リスト１の一覧は、「a,b,c」", u"選んだ物は、「」",
-                 u"手順は　リスト１をクリック", u"  選んだ物は、リスト１の内容", u"終わり"}));
+    run(program({u"ウィンドウ１を作る", u"リスト１を作る", u"リスト１の一覧は、「a,b,c」",
+                 u"選んだ物は、「」", u"手順は　リスト１をクリック", u"  選んだ物は、リスト１の内容",
+                 u"終わり"}));
     auto *list = widgetOf<QListWidget>(u"リスト１"_qs);
     QVERIFY(list);
     const QRect second = list->visualItemRect(list->item(1));
@@ -879,7 +892,8 @@ void TestObjects::listSelectionIsAClick()
 
 void TestObjects::keyReplacementSwallowsCharacter()
 {
-    run(program({u"ウィンドウ１を作る", u"テキスト１を作る", u"手順は　テキスト１に入力", u"  押したキー番号は、0", u"終わり"}));
+    run(program({u"ウィンドウ１を作る", u"テキスト１を作る", u"手順は　テキスト１に入力",
+                 u"  押したキー番号は、0", u"終わり"}));
     auto *box = widgetOf<QLineEdit>(u"テキスト１"_qs);
     QVERIFY(box && focusOn(box));
     QTest::keyClicks(box, u"ab"_qs);

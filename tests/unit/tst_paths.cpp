@@ -68,21 +68,36 @@ void TestPaths::toNative_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("native"); // below the temporary folder
-    QTest::newRow("drive") << "C:\\Data\\Report.TXT" << "/c/Data/Report.TXT";
-    QTest::newRow("lower-case drive, slashes") << "c:/Data/Report.TXT" << "/c/Data/Report.TXT";
-    QTest::newRow("case-insensitive lookup") << "C:\\DATA\\sub\\..\\report.txt" << "/c/Data/Report.TXT";
-    QTest::newRow("drive-relative") << "C:data" << "/c/Data";
-    QTest::newRow("drive alone") << "C:" << "/c";
-    QTest::newRow("drive root") << "C:\\" << "/c";
-    QTest::newRow(".. stays on the drive") << "C:\\..\\..\\Data" << "/c/Data";
-    QTest::newRow("dots and doubled separators") << "C:\\.\\Data\\\\Sub\\" << "/c/Data/Sub";
-    QTest::newRow("new file keeps its spelling") << "C:\\data\\New File.txt" << "/c/Data/New File.txt";
-    QTest::newRow("missing folder as written") << "C:\\Nothing\\Here.txt" << "/c/Nothing/Here.txt";
-    QTest::newRow("Japanese name") << "C:\\日本語 フォルダ\\a.txt" << "/c/日本語 フォルダ/a.txt";
-    QTest::newRow("long form") << "\\\\?\\C:\\Data" << "/c/Data";
-    QTest::newRow("relative") << "sub\\f.txt" << "/work/sub/f.txt";
-    QTest::newRow("relative ..") << "..\\c\\data" << "/c/Data";
-    QTest::newRow("shell characters stay names") << "a;rm -rf $HOME`x`|\"q\".txt" << "/work/a;rm -rf $HOME`x`|\"q\".txt";
+    QTest::newRow("drive") << "C:\\Data\\Report.TXT"
+                           << "/c/Data/Report.TXT";
+    QTest::newRow("lower-case drive, slashes") << "c:/Data/Report.TXT"
+                                               << "/c/Data/Report.TXT";
+    QTest::newRow("case-insensitive lookup") << "C:\\DATA\\sub\\..\\report.txt"
+                                             << "/c/Data/Report.TXT";
+    QTest::newRow("drive-relative") << "C:data"
+                                    << "/c/Data";
+    QTest::newRow("drive alone") << "C:"
+                                 << "/c";
+    QTest::newRow("drive root") << "C:\\"
+                                << "/c";
+    QTest::newRow(".. stays on the drive") << "C:\\..\\..\\Data"
+                                           << "/c/Data";
+    QTest::newRow("dots and doubled separators") << "C:\\.\\Data\\\\Sub\\"
+                                                 << "/c/Data/Sub";
+    QTest::newRow("new file keeps its spelling") << "C:\\data\\New File.txt"
+                                                 << "/c/Data/New File.txt";
+    QTest::newRow("missing folder as written") << "C:\\Nothing\\Here.txt"
+                                               << "/c/Nothing/Here.txt";
+    QTest::newRow("Japanese name") << "C:\\日本語 フォルダ\\a.txt"
+                                   << "/c/日本語 フォルダ/a.txt";
+    QTest::newRow("long form") << "\\\\?\\C:\\Data"
+                               << "/c/Data";
+    QTest::newRow("relative") << "sub\\f.txt"
+                              << "/work/sub/f.txt";
+    QTest::newRow("relative ..") << "..\\c\\data"
+                                 << "/c/Data";
+    QTest::newRow("shell characters stay names") << "a;rm -rf $HOME`x`|\"q\".txt"
+                                                 << "/work/a;rm -rf $HOME`x`|\"q\".txt";
 }
 
 void TestPaths::toNative()
@@ -96,11 +111,15 @@ void TestPaths::unreachable_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("native");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("network share") << "\\\\server\\share\\a.txt" << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("network share") << "\\\\server\\share\\a.txt"
+                                   << "";
     QTest::newRow("NUL inside") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "";
-    QTest::newRow("native absolute") << "/etc/../etc/hostname" << "/etc/hostname";
-    QTest::newRow("root stays root") << "/../.." << "/";
+    QTest::newRow("native absolute") << "/etc/../etc/hostname"
+                                     << "/etc/hostname";
+    QTest::newRow("root stays root") << "/../.."
+                                     << "/";
 }
 
 void TestPaths::unreachable()
@@ -118,13 +137,48 @@ void TestPaths::textParts_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("withBackslash");
-    QTest::newRow("windows") << "C:\\a\\b.txt" << "C:\\a\\" << "b.txt" << "b" << "txt" << "C:\\a\\b.txt\\";
-    QTest::newRow("mixed") << "C:\\a/b.TXT" << "C:\\a/" << "b.TXT" << "b" << "txt" << "C:\\a/b.TXT\\";
-    QTest::newRow("native") << "/tmp/x.tar.gz" << "/tmp/" << "x.tar.gz" << "x.tar" << "gz" << "/tmp/x.tar.gz/";
-    QTest::newRow("dot file") << ".profile" << "" << ".profile" << ".profile" << "profile" << ".profile\\";
-    QTest::newRow("no extension") << "C:\\a.b\\file" << "C:\\a.b\\" << "file" << "file" << "" << "C:\\a.b\\file\\";
-    QTest::newRow("root") << "C:\\" << "C:\\" << "" << "" << "" << "C:\\";
-    QTest::newRow("empty") << "" << "" << "" << "" << "" << "\\";
+    QTest::newRow("windows") << "C:\\a\\b.txt"
+                             << "C:\\a\\"
+                             << "b.txt"
+                             << "b"
+                             << "txt"
+                             << "C:\\a\\b.txt\\";
+    QTest::newRow("mixed") << "C:\\a/b.TXT"
+                           << "C:\\a/"
+                           << "b.TXT"
+                           << "b"
+                           << "txt"
+                           << "C:\\a/b.TXT\\";
+    QTest::newRow("native") << "/tmp/x.tar.gz"
+                            << "/tmp/"
+                            << "x.tar.gz"
+                            << "x.tar"
+                            << "gz"
+                            << "/tmp/x.tar.gz/";
+    QTest::newRow("dot file") << ".profile"
+                              << ""
+                              << ".profile"
+                              << ".profile"
+                              << "profile"
+                              << ".profile\\";
+    QTest::newRow("no extension") << "C:\\a.b\\file"
+                                  << "C:\\a.b\\"
+                                  << "file"
+                                  << "file"
+                                  << ""
+                                  << "C:\\a.b\\file\\";
+    QTest::newRow("root") << "C:\\"
+                          << "C:\\"
+                          << ""
+                          << ""
+                          << ""
+                          << "C:\\";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << ""
+                           << ""
+                           << "\\";
 }
 
 void TestPaths::textParts()
@@ -147,16 +201,34 @@ void TestPaths::relativePath_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("relative");
-    QTest::newRow("inside") << "C:\\a\\" << "C:\\a\\b.txt" << "b.txt";
-    QTest::newRow("sibling") << "C:\\a\\b\\" << "C:\\a\\c\\d.txt" << "..\\c\\d.txt";
-    QTest::newRow("case and slashes") << "c:/A/B/" << "C:\\a\\b\\x\\y.txt" << "x\\y.txt";
-    QTest::newRow("two up") << "C:\\a\\b\\c\\" << "C:\\a\\d.txt" << "..\\..\\d.txt";
+    QTest::newRow("inside") << "C:\\a\\"
+                            << "C:\\a\\b.txt"
+                            << "b.txt";
+    QTest::newRow("sibling") << "C:\\a\\b\\"
+                             << "C:\\a\\c\\d.txt"
+                             << "..\\c\\d.txt";
+    QTest::newRow("case and slashes") << "c:/A/B/"
+                                      << "C:\\a\\b\\x\\y.txt"
+                                      << "x\\y.txt";
+    QTest::newRow("two up") << "C:\\a\\b\\c\\"
+                            << "C:\\a\\d.txt"
+                            << "..\\..\\d.txt";
     // Shared text that ends inside a name shares only the folders before it.
-    QTest::newRow("common prefix of names") << "C:\\a\\bc\\" << "C:\\a\\bd.txt" << "..\\bd.txt";
-    QTest::newRow("base without separator") << "C:\\a\\b" << "C:\\a\\b\\c.txt" << "b\\c.txt";
-    QTest::newRow("other drive") << "C:\\a\\" << "D:\\a\\b.txt" << "D:\\a\\b.txt";
-    QTest::newRow("same folder") << "C:\\a\\" << "C:\\a\\" << "";
-    QTest::newRow("native") << "/home/u/" << "/home/u/docs/a.txt" << "docs/a.txt";
+    QTest::newRow("common prefix of names") << "C:\\a\\bc\\"
+                                            << "C:\\a\\bd.txt"
+                                            << "..\\bd.txt";
+    QTest::newRow("base without separator") << "C:\\a\\b"
+                                            << "C:\\a\\b\\c.txt"
+                                            << "b\\c.txt";
+    QTest::newRow("other drive") << "C:\\a\\"
+                                 << "D:\\a\\b.txt"
+                                 << "D:\\a\\b.txt";
+    QTest::newRow("same folder") << "C:\\a\\"
+                                 << "C:\\a\\"
+                                 << "";
+    QTest::newRow("native") << "/home/u/"
+                            << "/home/u/docs/a.txt"
+                            << "docs/a.txt";
 }
 
 void TestPaths::relativePath()
@@ -172,14 +244,22 @@ void TestPaths::patterns_data()
     QTest::addColumn<QString>("patterns");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("matches");
-    QTest::newRow("either case, twice") << "*.txt;*.TXT" << "Read.Me.TXT" << 2;
-    QTest::newRow("blanks around") << " *.csv ; *.tsv " << "a.tsv" << 1;
-    QTest::newRow("question and digit") << "a?#.dat" << "ab1.dat" << 1;
-    QTest::newRow("digit refuses letter") << "a?#.dat" << "abc.dat" << 0;
-    QTest::newRow("set") << "[ab]*" << "Bx" << 1;
-    QTest::newRow("malformed set") << "[a" << "[a" << 0;
-    QTest::newRow("Japanese") << "*報告*" << "月次報告.txt" << 1;
-    QTest::newRow("empty patterns") << ";;" << "a" << 0;
+    QTest::newRow("either case, twice") << "*.txt;*.TXT"
+                                        << "Read.Me.TXT" << 2;
+    QTest::newRow("blanks around") << " *.csv ; *.tsv "
+                                   << "a.tsv" << 1;
+    QTest::newRow("question and digit") << "a?#.dat"
+                                        << "ab1.dat" << 1;
+    QTest::newRow("digit refuses letter") << "a?#.dat"
+                                          << "abc.dat" << 0;
+    QTest::newRow("set") << "[ab]*"
+                         << "Bx" << 1;
+    QTest::newRow("malformed set") << "[a"
+                                   << "[a" << 0;
+    QTest::newRow("Japanese") << "*報告*"
+                              << "月次報告.txt" << 1;
+    QTest::newRow("empty patterns") << ";;"
+                                    << "a" << 0;
 }
 
 void TestPaths::patterns()
@@ -301,8 +381,13 @@ void TestPaths::appendAndEncodings()
     const QByteArray cut = QStringLiteral("日本語").toUtf8().chopped(1);
     QCOMPARE(textEncodingOf(cut), TextEncoding::Ansi);
     QCOMPARE(decodeText(cut), fromAnsi(cut));
-    QCOMPARE(textEncodingOf(QByteArray("\xEF\xBB\xBF" "a")), TextEncoding::Utf8);
-    QCOMPARE(textEncodingOf(QByteArray("\xFF\xFE" "a\0", 4)), TextEncoding::Utf16LE);
+    QCOMPARE(textEncodingOf(QByteArray("\xEF\xBB\xBF"
+                                       "a")),
+             TextEncoding::Utf8);
+    QCOMPARE(textEncodingOf(QByteArray("\xFF\xFE"
+                                       "a\0",
+                                       4)),
+             TextEncoding::Utf16LE);
     QCOMPARE(encodeText(QStringLiteral("～"), TextEncoding::Ansi), QByteArray("\x81\x60"));
     QCOMPARE(encodeText(QStringLiteral("a"), TextEncoding::Utf16BE), QByteArray("\0a", 2));
     const QString path = QStringLiteral("C:\\w\\text.txt");

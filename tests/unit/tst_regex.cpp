@@ -46,8 +46,8 @@ void TestRegex::test_data()
     QTest::newRow("no POSIX classes") << u"[[:alpha:]]"_qs << u"b"_qs << false << false;
     QTest::newRow("[ inside a list is plain") << u"[[:alpha:]]"_qs << u"a]"_qs << false << true;
     QTest::newRow("empty pattern") << QString() << u"abc"_qs << false << true;
-    QTest::newRow("unpaired surrogate in the text") << u"c"_qs << QString(u"ab"_qs + QChar(0xD800) + u"c"_qs)
-                                                    << false << true;
+    QTest::newRow("unpaired surrogate in the text")
+        << u"c"_qs << QString(u"ab"_qs + QChar(0xD800) + u"c"_qs) << false << true;
 }
 
 void TestRegex::test()
@@ -85,8 +85,8 @@ void TestRegex::replace_data()
     QTest::newRow("global off: first only") << u"aaa"_qs << u"a"_qs << u"b"_qs << false << u"baa"_qs;
     QTest::newRow("empty matches") << u"abc"_qs << u"x*"_qs << u"-"_qs << true << u"-a-b-c-"_qs;
     QTest::newRow("empty match after a match") << u"baaa"_qs << u"a*"_qs << u"-"_qs << true << u"-b--"_qs;
-    QTest::newRow("empty matches around a surrogate pair") << u"𠀋"_qs << u"x*"_qs << u"-"_qs << true
-                                                           << u"-𠀋-"_qs;
+    QTest::newRow("empty matches around a surrogate pair")
+        << u"𠀋"_qs << u"x*"_qs << u"-"_qs << true << u"-𠀋-"_qs;
     QTest::newRow("no match") << u"abc"_qs << u"x"_qs << u"y"_qs << true << u"abc"_qs;
     QTest::newRow("surrogate pair kept whole") << u"𠀋a𠀋"_qs << u"a"_qs << u"$`"_qs << true << u"𠀋𠀋𠀋"_qs;
 }
@@ -117,8 +117,8 @@ void TestRegex::execute_data()
                                 << QStringList{u"a1@0|a|1"_qs};
     QTest::newRow("positions after a surrogate pair")
         << u"𠀋ab𠀋b"_qs << u"b"_qs << true << QStringList{u"b@3"_qs, u"b@6"_qs};
-    QTest::newRow("group that took no part") << u"xb"_qs << u"(a)?(b)"_qs << true
-                                             << QStringList{u"b@1||b"_qs};
+    QTest::newRow("group that took no part")
+        << u"xb"_qs << u"(a)?(b)"_qs << true << QStringList{u"b@1||b"_qs};
     QTest::newRow("no match") << u"abc"_qs << u"\\d"_qs << true << QStringList();
 }
 

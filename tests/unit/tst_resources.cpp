@@ -42,8 +42,11 @@ void TestResources::messages()
     // Every row of the message table, exactly as the run time shows it.
     QCOMPARE(messageTemplate(1), u"知らない命令です。\\n命令が正しいか確認してください。\\n%1"_qs);
     QCOMPARE(messageTemplate(22), u"\"「」\"がありません。"_qs);
-    QCOMPARE(messageTemplate(204), u"%1が見つかりません。\\nファイル名に「\\」が含まれる場合カッコ（「 」）でファイル名を囲う必要があります。"_qs);
-    QCOMPARE(messageTemplate(99), u"保護機能が有効です。現在の設定では、以下の命令を実行できません。\\n%1"_qs);
+    QCOMPARE(
+        messageTemplate(204),
+        u"%1が見つかりません。\\nファイル名に「\\」が含まれる場合カッコ（「 」）でファイル名を囲う必要があります。"_qs);
+    QCOMPARE(messageTemplate(99),
+             u"保護機能が有効です。現在の設定では、以下の命令を実行できません。\\n%1"_qs);
     QVERIFY(messageTemplate(4).isEmpty()); // no such row
     // A number without a row of table 106 finds its text among our own.
     QVERIFY(messageTemplate(48).startsWith(u"オリジナル関数「%1」は、"_qs));

@@ -74,11 +74,11 @@ void TestSorting::shellSortKnownCases_data()
     QTest::addColumn<QStringList>("sorted");
     QTest::newRow("empty") << QStringList() << QStringList();
     QTest::newRow("one") << QStringList{"x"} << QStringList{"x"};
-    QTest::newRow("case ignored, gap 1 only: stable") << QStringList{"b", "B", "a", "A"}
-                                                       << QStringList{"a", "A", "b", "B"};
+    QTest::newRow("case ignored, gap 1 only: stable")
+        << QStringList{"b", "B", "a", "A"} << QStringList{"a", "A", "b", "B"};
     // With the gap 4 equal keys change places.
-    QTest::newRow("gap 4 moves ties") << QStringList{"B", "b", "a", "c", "A", "C", "b"}
-                                      << QStringList{"A", "a", "b", "B", "b", "c", "C"};
+    QTest::newRow("gap 4 moves ties")
+        << QStringList{"B", "b", "a", "c", "A", "C", "b"} << QStringList{"A", "a", "b", "B", "b", "c", "C"};
     QTest::newRow("width ignored") << QStringList{"ｂ", "Ａ", "a", "B"} << QStringList{"Ａ", "a", "ｂ", "B"};
 }
 

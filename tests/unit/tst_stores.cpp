@@ -44,8 +44,9 @@ void TestStores::iniKeepsCommentsAndOrder()
     QVERIFY(iniWrite(path, QStringLiteral("one"), QStringLiteral("B"), QStringLiteral("9")));
     QVERIFY(iniWrite(path, QStringLiteral("One"), QStringLiteral("new"), QStringLiteral("x")));
     QVERIFY(iniWrite(path, QStringLiteral("Three"), QStringLiteral("d"), QStringLiteral("4")));
-    QCOMPARE(read(path), QByteArray("; comment\r\n[One]\r\nB=9\r\nunknown line\r\nnew=x\r\n\r\n[Two]\r\nc=2\r\n"
-                                    "[Three]\r\nd=4\r\n"));
+    QCOMPARE(read(path),
+             QByteArray("; comment\r\n[One]\r\nB=9\r\nunknown line\r\nnew=x\r\n\r\n[Two]\r\nc=2\r\n"
+                        "[Three]\r\nd=4\r\n"));
     QCOMPARE(iniRead(path, QStringLiteral("TWO"), QStringLiteral("C")).value(), QStringLiteral("2"));
     QVERIFY(!iniRead(path, QStringLiteral("Two"), QStringLiteral("none")).has_value());
 }
@@ -57,7 +58,8 @@ void TestStores::iniWritesAnsiRaw()
     const QByteArray expected = toAnsi(u"[画面]\r\n幅=C:\\temp～\r\n");
     QCOMPARE(read(path), expected);
     QVERIFY(expected.contains("\x81\x60")); // ～ as the code page writes it
-    QCOMPARE(iniRead(path, QStringLiteral("画面"), QStringLiteral("幅")).value(), QStringLiteral("C:\\temp～"));
+    QCOMPARE(iniRead(path, QStringLiteral("画面"), QStringLiteral("幅")).value(),
+             QStringLiteral("C:\\temp～"));
 }
 
 void TestStores::iniFailedWriteKeepsOldFile()
@@ -101,7 +103,8 @@ void TestStores::registryRoundTrip()
     const auto v = store.read(root, QStringLiteral("SOFTWARE\\kanvo"), QStringLiteral("NAME"));
     QVERIFY(v.has_value());
     QCOMPARE(v->text, QStringLiteral("値"));
-    QCOMPARE(store.read(root, QStringLiteral("Software\\Kanvo"), QStringLiteral("Count"))->type, RegistryType::Number);
+    QCOMPARE(store.read(root, QStringLiteral("Software\\Kanvo"), QStringLiteral("Count"))->type,
+             RegistryType::Number);
     QVERIFY(!store.read(QStringLiteral("HKEY_LOCAL_MACHINE"), QStringLiteral("Software\\Kanvo"),
                         QStringLiteral("Name")));
     // Overwriting keeps one value.
@@ -111,8 +114,11 @@ void TestStores::registryRoundTrip()
     QVERIFY(store.removeValue(root, QStringLiteral("Software\\Kanvo"), QStringLiteral("NAME")));
     QVERIFY(!store.read(root, QStringLiteral("Software\\Kanvo"), QStringLiteral("Name")));
     // The default value: a null name and an empty one are the same name.
-    QVERIFY(store.write(root, QStringLiteral("Software\\Kanvo"), QString(), {RegistryType::Text, QStringLiteral("既定")}));
-    QCOMPARE(store.read(root, QStringLiteral("Software\\Kanvo"), QStringLiteral("")).value_or(RegistryValue{}).text,
+    QVERIFY(store.write(root, QStringLiteral("Software\\Kanvo"), QString(),
+                        {RegistryType::Text, QStringLiteral("既定")}));
+    QCOMPARE(store.read(root, QStringLiteral("Software\\Kanvo"), QStringLiteral(""))
+                 .value_or(RegistryValue{})
+                 .text,
              QStringLiteral("既定"));
     QVERIFY(store.valueNames(root, QStringLiteral("Software\\Kanvo")).contains(QStringLiteral("")));
 }
@@ -130,10 +136,13 @@ void TestStores::registryKeys()
 {
     RegistryStore store(m_dir.path() + QStringLiteral("/keys.sqlite"));
     const QString root = QStringLiteral("HKEY_CURRENT_USER");
-    store.write(root, QStringLiteral("A\\B\\C"), QStringLiteral("v"), {RegistryType::Text, QStringLiteral("1")});
-    store.write(root, QStringLiteral("A\\B_x"), QStringLiteral("v"), {RegistryType::Text, QStringLiteral("2")});
+    store.write(root, QStringLiteral("A\\B\\C"), QStringLiteral("v"),
+                {RegistryType::Text, QStringLiteral("1")});
+    store.write(root, QStringLiteral("A\\B_x"), QStringLiteral("v"),
+                {RegistryType::Text, QStringLiteral("2")});
     QVERIFY(store.keyExists(root, QStringLiteral("a\\b")));
-    QCOMPARE(store.subKeys(root, QStringLiteral("A")), (QStringList{QStringLiteral("B"), QStringLiteral("B_x")}));
+    QCOMPARE(store.subKeys(root, QStringLiteral("A")),
+             (QStringList{QStringLiteral("B"), QStringLiteral("B_x")}));
     QVERIFY(store.removeKey(root, QStringLiteral("A\\B")));
     QVERIFY(!store.keyExists(root, QStringLiteral("A\\B\\C")));
     // A sibling whose name only begins like the removed key stays.

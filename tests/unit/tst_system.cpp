@@ -202,7 +202,8 @@ void TestSystem::otherProcess()
     QProcess child;
     child.start(u"sleep"_qs, {u"30"_qs});
     QVERIFY(child.waitForStarted());
-    const QString program = QFile::symLinkTarget(u"/proc/"_qs + QString::number(child.processId()) + u"/exe"_qs);
+    const QString program =
+        QFile::symLinkTarget(u"/proc/"_qs + QString::number(child.processId()) + u"/exe"_qs);
     QVERIFY(!program.isEmpty());
     QVERIFY(systeminfo::otherProcessRuns(program));
     child.kill();
@@ -312,7 +313,8 @@ void TestSystem::windowLists()
     QCOMPARE(value(u"起動中プログラム一覧"_qs), u"見える"_qs);
     const QString handle = QString::number(shown.windowHandle()->winId());
     QCOMPARE(value(u"ウィンドウハンドル一覧（表示中）"_qs),
-             handle + u",QWidget,見える\r\n"_qs + QString::number(untitled.windowHandle()->winId()) + u",QWidget,"_qs);
+             handle + u",QWidget,見える\r\n"_qs + QString::number(untitled.windowHandle()->winId()) +
+                 u",QWidget,"_qs);
     QVERIFY(value(u"ウィンドウハンドル一覧"_qs).contains(u",QWidget,隠れた"_qs));
 
     shown.activateWindow();
