@@ -93,11 +93,11 @@ const PropertyTable &timerPropertyTable()
          [](PropertyTarget &t) { return QString::number(t.object.handle->property("zemInterval").toInt()); },
          [](PropertyTarget &t) {
              if (t.number() > 60000) {
-                 reportMessage(QStringLiteral("タイマーの間隔は、１分以下です。"), 90, Icon::Warning);
+                 reportAs(Err::TimerTooLong, 90, Icon::Warning);
                  return;
              }
              if (t.number() < 0) {
-                 reportMessage(QStringLiteral("間隔の値が正しくありません。"), 90, Icon::Warning);
+                 reportAs(Err::BadInterval, 90, Icon::Warning);
                  return;
              }
              setTimerInterval(t.as<QTimer>(), t.whole());

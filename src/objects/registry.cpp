@@ -501,18 +501,14 @@ quint64 Registry::findObject(const QString &rawText, bool quiet, int *end)
         if (record(m_sore))
             return m_sore;
         if (!quiet && r.sore == markText())
-            reportMessage(
-                QStringLiteral("「その」が何を表すか分かりません。\n「使う」命令を使ってください。"), 90,
-                Icon::Information);
+            reportAs(Err::UnknownSono, 90, Icon::Information);
         return 0;
     };
     auto koreOrMessage = [&]() -> quint64 {
         if (record(r.thisObject))
             return r.thisObject;
         if (!quiet)
-            reportMessage(
-                QStringLiteral("「この」が何を表すか分かりません。\n「～について」命令を使ってください。"),
-                90, Icon::Information);
+            reportAs(Err::UnknownKono, 90, Icon::Information);
         return 0;
     };
     quint64 found = 0;

@@ -199,9 +199,7 @@ void shapeSet(PropertyTarget &t)
     const bool byFile = t.name() == u"変形画像";
     const QString file = byFile ? t.value() : w->iconFile;
     if (byFile && file.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive)) {
-        reportMessage(
-            QStringLiteral("「変形」設定項目を利用する場合は、「絵」設定項目にJPEG形式は指定できません。"),
-            90, Icon::Information);
+        reportAs(Err::ShapeNotJpeg, 90, Icon::Information);
         return;
     }
     const bool off = byFile ? t.value().isEmpty() : t.number() == 0;
