@@ -125,11 +125,12 @@ std::optional<QString> dictionaryItemOf(const QString &name)
 // so a value sharing that buffer is the same text. Ends are found lazily, no
 // further than the furthest item read.
 struct IndexedText {
+    explicit IndexedText(const QString &value = QString()) : text(value) {}
     QString text;
     QString commas;                 // the text with "、" and "，" read as ","
     std::vector<qsizetype> commaAt; // the commas of [commas] found so far
     bool allCommas = false;
-    std::vector<qsizetype> rowStart; // where the rows found so far begin
+    std::vector<qsizetype> rowStart; // where rows 1, 2 … found so far begin (row 0 at 0)
     bool allRows = false;
 };
 
@@ -142,9 +143,7 @@ IndexedText &indexedText(const QString &value)
             return k;
     IndexedText &k = kept[next];
     next = (next + 1) % 2;
-    k = IndexedText();
-    k.text = value;
-    k.rowStart.push_back(0);
+    k = IndexedText(value);
     return k;
 }
 
@@ -168,64 +167,43 @@ QString itemOfLine(const QString &line, std::vector<qsizetype> &commaAt, bool &a
 // Reads one cell of [value]; [row] and [column] count from 0, -1 = whole.
 QString cellOf(const QString &name, const QString &value, qint64 row, qint64 column)
 {
-    auto negative = [&] {
-        reportError(Err::NegativeIndex, Icon::Information, name);
-        return QString();
-    };
+    // Short texts are scanned afresh; keeping them would only churn the cache.
     constexpr qsizetype kWorthIndexing = 512;
-    if (value.size() >= kWorthIndexing) {
-        IndexedText &k = indexedText(value);
-        if (row < 0) {
-            if (column == -1)
-                return commasOnly(value);
-            if (column < -1)
-                return negative();
-            if (k.commas.isNull())
-                k.commas = commasOnly(value);
-            return itemOfLine(k.commas, k.commaAt, k.allCommas, column);
-        }
-        while (!k.allRows && qint64(k.rowStart.size()) <= row) {
-            const qsizetype at = value.indexOf(QStringLiteral("\r\n"), k.rowStart.back());
+    IndexedText fresh(value.size() < kWorthIndexing ? value : QString());
+    IndexedText &k = value.size() < kWorthIndexing ? fresh : indexedText(value);
+    QString line;
+    std::vector<qsizetype> rowCommas;
+    bool rowAllCommas = false;
+    std::vector<qsizetype> *commaAt = &rowCommas;
+    bool *allCommas = &rowAllCommas;
+    if (row < 0) {
+        if (k.commas.isNull())
+            k.commas = commasOnly(value);
+        line = k.commas;
+        commaAt = &k.commaAt;
+        allCommas = &k.allCommas;
+    } else {
+        while (!k.allRows && qint64(k.rowStart.size()) < row) {
+            const qsizetype at =
+                value.indexOf(QStringLiteral("\r\n"), k.rowStart.empty() ? 0 : k.rowStart.back());
             if (at < 0)
                 k.allRows = true;
             else
                 k.rowStart.push_back(at + 2);
         }
-        if (qint64(k.rowStart.size()) <= row)
+        if (qint64(k.rowStart.size()) < row)
             return QString();
-        const qsizetype start = k.rowStart[size_t(row)];
+        const qsizetype start = row == 0 ? 0 : k.rowStart[size_t(row - 1)];
         const qsizetype end = value.indexOf(QStringLiteral("\r\n"), start);
-        const QString line = commasOnly(value.mid(start, end < 0 ? -1 : end - start));
-        if (column == -1)
-            return line;
-        if (column < -1)
-            return negative();
-        std::vector<qsizetype> commaAt;
-        bool allCommas = false;
-        return itemOfLine(line, commaAt, allCommas, column);
+        line = commasOnly(value.mid(start, end < 0 ? -1 : end - start));
     }
-    QString line;
-    if (row < 0) {
-        line = value;
-    } else {
-        qsizetype start = 0;
-        for (qint64 k = 0; k < row; ++k) {
-            start = value.indexOf(QStringLiteral("\r\n"), start);
-            if (start < 0)
-                return QString();
-            start += 2;
-        }
-        qsizetype end = value.indexOf(QStringLiteral("\r\n"), start);
-        line = value.mid(start, end < 0 ? -1 : end - start);
-    }
-    line = commasOnly(line);
     if (column == -1)
         return line;
-    if (column < -1)
-        return negative();
-    std::vector<qsizetype> commaAt;
-    bool allCommas = false;
-    return itemOfLine(line, commaAt, allCommas, column);
+    if (column < -1) {
+        reportError(Err::NegativeIndex, Icon::Information, name);
+        return QString();
+    }
+    return itemOfLine(line, *commaAt, *allCommas, column);
 }
 
 qint64 indexNumber(const QString &text)

@@ -50,7 +50,8 @@ PropertyStatus driveProperty(bool set, const QString &objectText, PropertyReques
     const QChar letter = driveLetter(objectText);
     if (letter.isNull())
         return PropertyStatus::NotMine;
-    const QString name = resourceTableValue(105, q.name).isEmpty() ? q.name : resourceTableValue(105, q.name);
+    const QString translated = resourceTableValue(105, q.name);
+    const QString name = translated.isEmpty() ? q.name : translated;
     static const QStringList known{QStringLiteral("DriveLetter"), QStringLiteral("IsReady"),
                                    QStringLiteral("FreeSpace"),   QStringLiteral("TotalSize"),
                                    QStringLiteral("VolumeName"),  QStringLiteral("DriveType"),
