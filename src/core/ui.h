@@ -52,6 +52,28 @@ inline std::vector<int> buttonAnswers(int style)
     }
 }
 
+// The caption of the button that gives [answer], as the platform's Japanese
+// message boxes write it.
+inline QString buttonCaption(int answer)
+{
+    switch (answer) {
+    case AnswerCancel:
+        return QStringLiteral("キャンセル");
+    case AnswerAbort:
+        return QStringLiteral("中止");
+    case AnswerRetry:
+        return QStringLiteral("再試行");
+    case AnswerIgnore:
+        return QStringLiteral("無視");
+    case AnswerYes:
+        return QStringLiteral("はい");
+    case AnswerNo:
+        return QStringLiteral("いいえ");
+    default:
+        return QStringLiteral("OK");
+    }
+}
+
 // A common dialog to show, and the user's answer.
 struct DialogRequest {
     enum Kind { OpenFile, SaveFile, Folder, Color, Font, Printer, PageSetup } kind = OpenFile;

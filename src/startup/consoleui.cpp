@@ -32,23 +32,25 @@ std::optional<QString> readLine()
 }
 
 // The words that choose the button of [answer].
+// A button answers to its caption, its English name, and a few short forms.
 QStringList labelsOf(int answer)
 {
+    QStringList labels{buttonCaption(answer)};
     switch (answer) {
     case AnswerOk:
-        return {QStringLiteral("OK"), QStringLiteral("ＯＫ"), QStringLiteral("ok")};
+        return labels << QStringLiteral("ＯＫ") << QStringLiteral("ok");
     case AnswerCancel:
-        return {QStringLiteral("キャンセル"), QStringLiteral("Cancel"), QStringLiteral("cancel")};
+        return labels << QStringLiteral("Cancel") << QStringLiteral("cancel");
     case AnswerAbort:
-        return {QStringLiteral("中止"), QStringLiteral("Abort"), QStringLiteral("abort")};
+        return labels << QStringLiteral("Abort") << QStringLiteral("abort");
     case AnswerRetry:
-        return {QStringLiteral("再試行"), QStringLiteral("Retry"), QStringLiteral("retry")};
+        return labels << QStringLiteral("Retry") << QStringLiteral("retry");
     case AnswerIgnore:
-        return {QStringLiteral("無視"), QStringLiteral("Ignore"), QStringLiteral("ignore")};
+        return labels << QStringLiteral("Ignore") << QStringLiteral("ignore");
     case AnswerYes:
-        return {QStringLiteral("はい"), QStringLiteral("Yes"), QStringLiteral("yes"), QStringLiteral("y")};
+        return labels << QStringLiteral("Yes") << QStringLiteral("yes") << QStringLiteral("y");
     case AnswerNo:
-        return {QStringLiteral("いいえ"), QStringLiteral("No"), QStringLiteral("no"), QStringLiteral("n")};
+        return labels << QStringLiteral("No") << QStringLiteral("no") << QStringLiteral("n");
     default:
         return {};
     }

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -59,6 +60,10 @@ int WidgetUi::messageBox(const QString &text, const QString &title, int style)
     for (int answer : answers)
         set |= buttonOf(answer);
     box.setStandardButtons(set);
+    // Qt's own captions are English without a translation installed.
+    for (int answer : answers)
+        if (QAbstractButton *button = box.button(buttonOf(answer)))
+            button->setText(buttonCaption(answer));
     box.setDefaultButton(buttonOf(answers.front()));
     const int chosen = box.exec();
     for (int answer : answers)
