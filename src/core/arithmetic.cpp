@@ -230,7 +230,7 @@ double computePostfix(const Postfix &parsed)
             stack.push_back(t.number);
             break;
         case Token::Operand:
-            stack.push_back(parseNumber(evaluate(t.operand)).value_or(0));
+            stack.push_back(operandNumber(t));
             break;
         case Token::Operator: {
             if (stack.size() < 2)

@@ -6,12 +6,15 @@
 
 namespace zem {
 
+struct ValuePlan;
+
 struct Token {
     enum Type : quint8 { Number, Operand, Operator };
     Type type = Number;
     int op = 0; // 1 + 2 - 3 * 4 / 5 ^ 6 % 7 '\'
     double number = 0;
     QString operand;
+    mutable const ValuePlan *plan = nullptr; // Operand: its value plan, found on first use
 };
 
 struct Postfix {
@@ -25,5 +28,7 @@ Postfix parseExpression(const QString &expression);
 double compute(const QString &expression);
 // Computes a parsed expression.
 double computePostfix(const Postfix &postfix);
+// The number an operand stands for (defined with the evaluator).
+double operandNumber(const Token &operand);
 
 } // namespace zem

@@ -333,10 +333,8 @@ void loopCommand(StatementRecord &rec, RunContext &, int, int)
         plan.limit = evaluateNumber(args[2]);
     }
     if (!plan.counter.isEmpty()) {
-        const double start = !args[3].isEmpty()
-                                 ? evaluateNumber(args[3])
-                                 : toNumber(getVariableWithIndex(plan.counter).value_or(QString()));
-        assign(plan.counter, numberToText(start));
+        const double start = !args[3].isEmpty() ? evaluateNumber(args[3]) : variableNumber(plan.counter);
+        assign(plan.counter, Value::fromNumber(start));
     }
     // Inline body.
     std::vector<StatementRecord> pieces;
@@ -391,8 +389,8 @@ void loopCommand(StatementRecord &rec, RunContext &, int, int)
         if (r.stopping() || r.leaveFlag || r.loopExit || endIsProcEnd)
             break;
         if (!plan.counter.isEmpty()) {
-            const double before = toNumber(getVariableWithIndex(plan.counter).value_or(QString()));
-            assign(plan.counter, numberToText(before + 1));
+            const double before = variableNumber(plan.counter);
+            assign(plan.counter, Value::fromNumber(before + 1));
             // NOTE: a counter that passes its limit ends the loop too, so a
             // loop from 10 to 1 does not run forever.
             if (plan.hasLimit && before >= plan.limit)

@@ -259,7 +259,7 @@ void runProcedure(const Entry &entry, KeyedTable *parameters)
         return;
     KeyedTable *savedLocals = r.locals;
     // A procedure always has a local scope, for ここだけの変数 to fill.
-    KeyedTable ownLocals;
+    KeyedTable ownLocals(KeyedTable::Frame);
     r.locals = parameters ? parameters : &ownLocals;
     const int savedLine = r.currentLine;
     const int savedFile = r.currentFile;
@@ -424,27 +424,33 @@ QStringList functionFormSplit(const QString &a, const QStringList &particles, in
 
 bool callUserProcedure(const QString &name, const QString &arguments, CallForm form, StatementRecord *r)
 {
-    Runtime &rtm = rt();
-    Entry *entry = rtm.procedures.find(name);
+    Entry *entry = rt().procedures.find(name);
     if (!entry)
         return false;
-    if (entry->value.isEmpty()) {
+    callProcedure(*entry, name, arguments, form, r);
+    return true;
+}
+
+void callProcedure(Entry &entry, const QString &name, const QString &arguments, CallForm form,
+                   StatementRecord *r)
+{
+    if (entry.value.isEmpty()) {
         if (form == CallForm::Function && !arguments.isEmpty()) {
             reportError(Err::NoArguments, Icon::Warning, name);
-            return true;
+            return;
         }
-        const Entry copy = *entry;
+        const Entry copy = entry;
         runProcedure(copy, nullptr);
-        return true;
+        return;
     }
-    const Signature &sig = signatureOf(entry->value);
+    const Signature &sig = signatureOf(entry.value);
     if (sig.error == 1) {
         reportAs(Err::BadProcedureBrackets, int(Err::BadParameters), Icon::Warning);
-        return true;
+        return;
     }
     if (sig.error == 2) {
         reportAs(Err::NoParticleNo, int(Err::BadParameters), Icon::Warning);
-        return true;
+        return;
     }
     const bool positional = sig.positional;
     const std::vector<Parameter> &params = sig.params;
@@ -457,11 +463,11 @@ bool callUserProcedure(const QString &name, const QString &arguments, CallForm f
     } else if (form == CallForm::Command && r) {
         pieces = lookUpParticles(*r, particles);
     } else {
-        entry->joshi = particles;
-        entry->flags = int(params.size());
-        pieces = functionFormSplit(arguments, particles, entry->flags);
+        entry.joshi = particles;
+        entry.flags = int(params.size());
+        pieces = functionFormSplit(arguments, particles, entry.flags);
     }
-    KeyedTable table;
+    KeyedTable table(KeyedTable::Frame);
     std::vector<QString> sources(params.size());
     std::vector<QString> rawPieces(params.size());
     for (size_t i = 0; i < params.size() && i < size_t(pieces.size()); ++i) {
@@ -469,16 +475,16 @@ bool callUserProcedure(const QString &name, const QString &arguments, CallForm f
         rawPieces[i] = piece;
         Entry v;
         v.name = params[i].name;
-        if (Entry *var = findVariable(piece)) {
+        if (Entry *var = findVariableWritten(piece)) {
             v.value = var->value;
             sources[i] = piece;
         } else {
-            v.value = evaluate(piece);
+            v.value = evaluateCell(piece);
         }
         table.remove(v.name);
         table.add(v.name, v);
     }
-    const Entry copy = *entry;
+    const Entry copy = entry;
     runProcedure(copy, &table);
     if (copy.name.startsWith(u'!')) {
         for (size_t i = 0; i < params.size(); ++i) {
@@ -495,7 +501,6 @@ bool callUserProcedure(const QString &name, const QString &arguments, CallForm f
                 assign(sources[i], value);
         }
     }
-    return true;
 }
 
 } // namespace zem

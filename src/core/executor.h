@@ -22,6 +22,9 @@ bool spendStep();
 void runCommandText(const QString &text);
 // Calls the program's procedure [name]; false when [name] is no procedure.
 bool callUserProcedure(const QString &name, const QString &arguments, CallForm form, StatementRecord *r);
+// Calls the program's procedure [entry], written as [name] (as callUserProcedure).
+void callProcedure(Entry &entry, const QString &name, const QString &arguments, CallForm form,
+                   StatementRecord *r);
 // The argument texts before each of [particles] in [r] ("に" counts as "へ").
 QStringList lookUpParticles(StatementRecord &r, const QStringList &particles);
 // The function-form split of the argument text [a]: the trimmed text before

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "value.h"
+
 #include <memory>
 #include <vector>
 
@@ -89,15 +91,30 @@ struct Entry {
     CommandHandler command = nullptr;
     FunctionHandler function = nullptr;
     int line = 0; // procedures: first body line
-    QString value;
+    Value value;  // variables: the value; procedures: the parameter list
     bool perfectMatch = false;
     QStringList joshi;
+};
+
+// Counts the changes of keyed tables (entries added or removed, tables made
+// or dropped), so that a lookup kept from earlier is known to be still right
+// when the count has not moved. Tables of a procedure's frame count only in
+// their own version, so calls do not spoil lookups of global names.
+struct TableChanges {
+    static inline quint64 serial = 0;
+    static inline quint64 global = 0; // the serial of the last change outside frames
 };
 
 // Keys compare without regard to letter case and width (foldKey); iteration
 // follows insertion order; adding a present key fails.
 class KeyedTable {
 public:
+    enum Scope { Shared, Frame };
+    explicit KeyedTable(Scope scope = Shared) : m_frame(scope == Frame) { changed(); }
+    ~KeyedTable() { changed(); }
+    KeyedTable(const KeyedTable &) = delete;
+    KeyedTable &operator=(const KeyedTable &) = delete;
+
     Entry *find(const QString &name) const;
     Entry *findFolded(const QString &folded) const;
     // Adds [entry] under [key]; returns nullptr when the key is present.
@@ -108,11 +125,27 @@ public:
     Entry *at(int i) const { return m_items[size_t(i)].get(); }
     // The key each entry was added under, parallel to at().
     const QString &keyAt(int i) const { return m_keys[size_t(i)]; }
+    // Moves on whenever the table changes; never repeats, not even in
+    // another table made where this one was.
+    quint64 version() const { return m_version; }
 
 private:
+    void changed()
+    {
+        m_version = ++TableChanges::serial;
+        if (!m_frame)
+            TableChanges::global = m_version;
+    }
+    // Small tables (a call's parameters) are searched in order: cheaper
+    // than hashing, and nothing to build per call.
+    static constexpr size_t kIndexFrom = 9;
+
     std::vector<std::unique_ptr<Entry>> m_items;
     std::vector<QString> m_keys;
-    QHash<QString, Entry *> m_index;
+    std::vector<QString> m_folded;
+    QHash<QString, Entry *> m_index; // filled once the table has kIndexFrom entries
+    quint64 m_version = 0;
+    bool m_frame = false;
 };
 
 } // namespace zem

@@ -13,35 +13,53 @@ Entry *KeyedTable::find(const QString &name) const
 
 Entry *KeyedTable::findFolded(const QString &folded) const
 {
+    if (m_items.size() < kIndexFrom) {
+        for (size_t i = 0; i < m_folded.size(); ++i)
+            if (m_folded[i] == folded)
+                return m_items[i].get();
+        return nullptr;
+    }
     return m_index.value(folded, nullptr);
 }
 
 Entry *KeyedTable::add(const QString &key, Entry entry)
 {
-    const QString folded = foldKey(key);
-    if (m_index.contains(folded))
+    QString folded = foldKey(key);
+    if (findFolded(folded))
         return nullptr;
     m_items.push_back(std::make_unique<Entry>(std::move(entry)));
     m_keys.push_back(key);
+    m_folded.push_back(folded);
     Entry *e = m_items.back().get();
-    m_index.insert(folded, e);
+    if (m_items.size() == kIndexFrom) {
+        for (size_t i = 0; i < m_items.size(); ++i)
+            m_index.insert(m_folded[i], m_items[i].get());
+    } else if (m_items.size() > kIndexFrom) {
+        m_index.insert(std::move(folded), e);
+    }
+    changed();
     return e;
 }
 
 bool KeyedTable::remove(const QString &key)
 {
     const QString folded = foldKey(key);
-    Entry *e = m_index.value(folded, nullptr);
+    Entry *e = findFolded(folded);
     if (!e)
         return false;
-    m_index.remove(folded);
     for (size_t i = 0; i < m_items.size(); ++i) {
         if (m_items[i].get() == e) {
             m_items.erase(m_items.begin() + qsizetype(i));
             m_keys.erase(m_keys.begin() + qsizetype(i));
+            m_folded.erase(m_folded.begin() + qsizetype(i));
             break;
         }
     }
+    if (m_items.size() < kIndexFrom)
+        m_index.clear();
+    else
+        m_index.remove(folded);
+    changed();
     return true;
 }
 
@@ -50,6 +68,8 @@ void KeyedTable::clear()
     m_index.clear();
     m_items.clear();
     m_keys.clear();
+    m_folded.clear();
+    changed();
 }
 
 Runtime g_runtime;

@@ -115,6 +115,10 @@ struct Runtime {
     // The condition statement (もし lines), filled in by the control-flow commands.
     CommandHandler conditionStatement = nullptr;
 
+    // Moves on whenever objects are made, named or dropped, or the current
+    // window changes: what a name means may have changed.
+    quint64 objectsVersion = 0;
+
     // The platform side, filled in at start-up.
     Ui *ui = nullptr;
     ObjectHooks *objects = nullptr;

@@ -322,17 +322,17 @@ std::optional<QString> getVariable(const QString &name)
     return std::nullopt;
 }
 
-std::optional<QString> getVariable(const QString &name, const QString &index)
+namespace {
+
+// Item [index] ("2", "2,1" or a dictionary key) of the value [base] of variable [name].
+QString readIndexed(const QString &name, const QString &base, const QString &index)
 {
-    auto base = getVariable(name);
-    if (!base)
-        return base;
     const QStringList pieces = bindArguments(index, true);
     const QString first = pieces.value(0);
     if (!isNumeric(first))
-        return dictionaryRead(*base, evaluate(index)).value_or(QString());
+        return dictionaryRead(base, evaluate(index)).value_or(QString());
     if (pieces.size() < 2)
-        return cellOf(name, *base, -1, indexNumber(first) - 1);
+        return cellOf(name, base, -1, indexNumber(first) - 1);
     const qint64 row = indexNumber(first);
     const qint64 col = indexNumber(pieces[1]);
     if (row < 0) {
@@ -341,7 +341,17 @@ std::optional<QString> getVariable(const QString &name, const QString &index)
     }
     if (row == 0)
         return QString();
-    return cellOf(name, *base, row - 1, col - 1);
+    return cellOf(name, base, row - 1, col - 1);
+}
+
+} // namespace
+
+std::optional<QString> getVariable(const QString &name, const QString &index)
+{
+    auto base = getVariable(name);
+    if (!base)
+        return base;
+    return readIndexed(name, *base, index);
 }
 
 std::optional<QString> getVariableWithIndex(const QString &text)
@@ -399,23 +409,39 @@ std::optional<QString> callFunction(const QString &name, const QString &argument
     }
 }
 
-namespace {
-
 // The textual form of a value, found once per distinct text: every test of
 // evaluate's first steps looks at the text alone, so its answer can be kept.
+// What a name named when last looked up is kept beside it, with the table
+// versions it was found under (see TableChanges).
 struct ValuePlan {
     enum Form : quint8 { Number, Empty, Quoted, List, Inner, Concat, Arithmetic, Name, TooDeep };
     Form form = Empty;
     bool insertions = false;   // Quoted: has ［］ insertions
     bool argumentForm = false; // Name: written NAME（ARGUMENT）
+    bool plainName = false;    // Name: no "の" in it, so a dictionary item it cannot be
+    bool bareName = false;     // Name: plain, without argument or brackets, trimmed
     QString first;             // Quoted: the text (with quotes) or its literal; List/Inner: the inside;
                                // Name: the name
     QString second;            // Name: the argument
     QString trimmed;
-    QString folded;    // Name without argument: the variable key
+    QString folded;    // Name: the variable key of the name
     QStringList parts; // Concat: every part between top-level "＆"
     std::shared_ptr<Postfix> postfix;
+
+    // Name: the variable found (or nullptr), valid while the versions hold.
+    mutable Entry *variable = nullptr;
+    mutable quint64 variableGlobal = ~quint64(0);
+    mutable const KeyedTable *variableLocals = nullptr;
+    mutable quint64 variableLocalsVersion = 0;
+    mutable int variableFile = -1;
+    // Name that is no variable: the program's procedure it called, valid
+    // while no table and no object changed.
+    mutable Entry *procedure = nullptr;
+    mutable quint64 procedureGlobal = ~quint64(0);
+    mutable quint64 procedureObjects = 0;
 };
+
+namespace {
 
 struct QStringHasher {
     size_t operator()(const QString &s) const noexcept { return qHash(s); }
@@ -489,8 +515,9 @@ ValuePlan makePlan(const QString &text)
             p.second = t.mid(open + 1, t.size() - open - 2);
         }
     }
-    if (!p.argumentForm)
-        p.folded = foldKey(t);
+    p.folded = foldKey(p.first);
+    p.plainName = !p.first.contains(u'の');
+    p.bareName = p.plainName && !p.argumentForm && t == text && !t.contains(u'（') && !t.contains(u'(');
     return p;
 }
 
@@ -523,33 +550,72 @@ const ValuePlan *cachedPlan(const QString &text)
     return &cache.emplace(text, makePlan(text)).first->second;
 }
 
-QString evaluateName(const ValuePlan &p)
+// The variable that the name of [p] names, as found last time while no table
+// it was looked up in has changed since.
+Entry *variableOf(const ValuePlan &p)
+{
+    Runtime &r = rt();
+    const quint64 localsVersion = r.locals ? r.locals->version() : 0;
+    if (p.variableGlobal != TableChanges::global || p.variableLocals != r.locals ||
+        p.variableLocalsVersion != localsVersion || p.variableFile != r.currentFile) {
+        p.variable = findVariableFolded(p.folded);
+        p.variableGlobal = TableChanges::global;
+        p.variableLocals = r.locals;
+        p.variableLocalsVersion = localsVersion;
+        p.variableFile = r.currentFile;
+    }
+    return p.variable;
+}
+
+// The plan of [name] when it is a bare variable name written as it stands.
+const ValuePlan *namePlan(const QString &name)
+{
+    const ValuePlan *p = cachedPlan(name);
+    return p && p->form == ValuePlan::Name && p->bareName ? p : nullptr;
+}
+
+Value nameValue(const ValuePlan &p)
 {
     Runtime &r = rt();
     const QString &name = p.first;
     const QString &argument = p.second;
-    if (p.argumentForm) {
-        if (auto v = getVariable(name, argument))
-            return *v;
-    } else {
-        if (Entry *e = findVariableFolded(p.folded))
+    if (Entry *e = variableOf(p)) {
+        if (!p.argumentForm)
             return e->value;
-        if (name.contains(u'の'))
-            if (auto v = getVariable(name))
-                return *v;
-        if (r.namedConstants) {
-            auto it = r.namedConstants->constFind(name);
-            if (it != r.namedConstants->constEnd())
-                return *it;
-        }
+        const Value base = e->value; // the item read may change the variable
+        return readIndexed(name, base, argument);
+    }
+    if (!p.plainName)
+        if (auto v = p.argumentForm ? getVariable(name, argument) : getVariable(name))
+            return *v;
+    if (!p.argumentForm && r.namedConstants) {
+        auto it = r.namedConstants->constFind(name);
+        if (it != r.namedConstants->constEnd())
+            return *it;
+    }
+    // A plain name found to call a procedure calls it again while no table
+    // and no object changed: nothing could have come to stand before it.
+    const bool keepable = p.plainName && !r.namedConstants;
+    const quint64 tables = TableChanges::global;
+    const quint64 objects = r.objectsVersion;
+    if (keepable && p.procedure && p.procedureGlobal == tables && p.procedureObjects == objects) {
+        callProcedure(*p.procedure, name, argument, CallForm::Function, nullptr);
+        return r.sore;
     }
     if (auto v = callFunction(name, argument))
         return *v;
     if (r.objects)
         if (auto v = r.objects->readProperty(name, argument))
             return *v;
-    if (callUserProcedure(name, argument, CallForm::Function, nullptr))
+    if (Entry *procedure = r.procedures.find(name)) {
+        if (keepable && tables == TableChanges::global && objects == r.objectsVersion) {
+            p.procedure = procedure;
+            p.procedureGlobal = tables;
+            p.procedureObjects = objects;
+        }
+        callProcedure(*procedure, name, argument, CallForm::Function, nullptr);
         return r.sore;
+    }
     if (!argument.isEmpty())
         reportError(Err::NotFunctionOrArray, Icon::Information, p.trimmed);
     else if (r.error.mode == ErrorMode::Report)
@@ -609,9 +675,23 @@ QString valueOf(const QString &text, const ValuePlan *p)
     case ValuePlan::Arithmetic:
         return numberToText(computePostfix(*p->postfix));
     case ValuePlan::Name:
-        return evaluateName(*p);
+        return nameValue(*p);
     }
     return QString();
+}
+
+// valueOf as a cell: numbers computed stay numbers, variables keep theirs.
+Value cellValueOf(const QString &text, const ValuePlan *p)
+{
+    if (p->form == ValuePlan::Arithmetic || p->form == ValuePlan::Name) {
+        StackDepthGuard guard;
+        if (guard.exceeded())
+            return QString();
+        if (p->form == ValuePlan::Arithmetic)
+            return Value::fromNumber(computePostfix(*p->postfix));
+        return nameValue(*p);
+    }
+    return valueOf(text, p);
 }
 
 // TARGET は、TARGET＆VALUE grows the variable where it is, instead of copying
@@ -651,7 +731,59 @@ void assignFromText(const QString &target, const QString &valueText)
 {
     const PlanOf plan(valueText);
     if (!appendInPlace(target, *plan))
-        assign(target, valueOf(valueText, &*plan));
+        assign(target, cellValueOf(valueText, &*plan));
+}
+
+Value evaluateCell(const QString &text)
+{
+    const PlanOf plan(text);
+    return cellValueOf(text, &*plan);
+}
+
+double operandNumber(const Token &t)
+{
+    if (!t.plan)
+        t.plan = cachedPlan(t.operand);
+    if (!t.plan)
+        return parseNumber(evaluate(t.operand)).value_or(0);
+    if (t.plan->form == ValuePlan::Name && !t.plan->argumentForm)
+        if (Entry *e = variableOf(*t.plan))
+            return e->value.number().value_or(0);
+    return cellValueOf(t.operand, t.plan).number().value_or(0);
+}
+
+Entry *findVariableWritten(const QString &name)
+{
+    if (const ValuePlan *p = namePlan(name))
+        return variableOf(*p);
+    return findVariable(name);
+}
+
+double variableNumber(const QString &target)
+{
+    if (const ValuePlan *p = namePlan(target)) {
+        Entry *e = variableOf(*p);
+        return e ? e->value.toNumber() : 0;
+    }
+    return toNumber(getVariableWithIndex(target).value_or(QString()));
+}
+
+void assign(const QString &target, const Value &value)
+{
+    if (const ValuePlan *p = namePlan(target)) {
+        if (value.holdsText() && !textFits(value.size()))
+            return;
+        if (Entry *found = variableOf(*p)) {
+            found->value = value;
+        } else {
+            Entry e;
+            e.name = target;
+            e.value = value;
+            rt().globals.add(target, std::move(e));
+        }
+        return;
+    }
+    assign(target, value.text());
 }
 
 double evaluateNumber(const QString &text)

@@ -10,6 +10,9 @@ namespace zem {
 // array cell, dictionary item, variable, function, property, procedure) into
 // its value. A word that names nothing is its own value.
 QString evaluate(const QString &text);
+// evaluate, as a cell: an arithmetic result stays a number, a variable's
+// value comes with the number it was read as.
+Value evaluateCell(const QString &text);
 // evaluate, then read as a number (numeric text, else the leading number).
 double evaluateNumber(const QString &text);
 // evaluate with the lines of resource [table] as named constants.
@@ -28,6 +31,13 @@ Entry *findVariableFolded(const QString &foldedName);
 // assign(target, evaluate(valueText)), with TARGET は、TARGET＆VALUE appending
 // to the variable where it is.
 void assignFromText(const QString &target, const QString &valueText);
+
+// The variable written as [name] (a bare name), as findVariable.
+Entry *findVariableWritten(const QString &name);
+// The number the variable or item [target] holds (toNumber of its text).
+double variableNumber(const QString &target);
+// assign of a cell: a bare variable name keeps the cell as it is.
+void assign(const QString &target, const Value &value);
 
 // Stores [value] in [target]: a variable, an array cell Ｘ（ｉ）/Ｘ（ｒ、ｃ), or a
 // dictionary item through "の". New names become global variables.

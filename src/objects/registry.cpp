@@ -40,6 +40,7 @@ Registry &Registry::instance()
 
 void Registry::reset()
 {
+    ++rt().objectsVersion;
     const QList<ZemWindow *> windows = programWindows();
     for (ZemWindow *w : windows)
         w->closeQuietly();
@@ -89,6 +90,7 @@ ObjectRecord *Registry::owningRecord(const QObject *object)
 
 quint64 Registry::add(ObjectRecord rec)
 {
+    ++rt().objectsVersion;
     if (eventNesting() == 0) {
         for (quint64 dead : m_dead)
             m_objects.erase(dead);
@@ -103,6 +105,7 @@ quint64 Registry::add(ObjectRecord rec)
 
 void Registry::forget(quint64 id)
 {
+    ++rt().objectsVersion;
     auto found = m_objects.find(id);
     if (found == m_objects.end() || !found->second.handle)
         return;
@@ -149,8 +152,15 @@ ZemWindow *Registry::currentWindow()
     return m_current;
 }
 
+void Registry::setCurrentContainer(quint64 id)
+{
+    ++rt().objectsVersion;
+    m_container = id;
+}
+
 void Registry::setCurrentWindow(ZemWindow *window)
 {
+    ++rt().objectsVersion;
     m_current = window;
 }
 
@@ -172,11 +182,13 @@ ZemWindow *Registry::globalWindow(const QString &name) const
 
 void Registry::registerGlobal(const QString &name, ZemWindow *window)
 {
+    ++rt().objectsVersion;
     m_globals.insert(foldKey(name), window);
 }
 
 void Registry::unregisterGlobal(const QString &name)
 {
+    ++rt().objectsVersion;
     m_globals.remove(foldKey(name));
 }
 
@@ -191,6 +203,7 @@ QList<ZemWindow *> Registry::programWindows() const
 
 void Registry::registerName(ZemWindow *window, quint64 id, const QString &name)
 {
+    ++rt().objectsVersion;
     if (!window || window->isMain())
         return; // the main window keeps no names
     const QString full = toFullWidth(name);
@@ -201,6 +214,7 @@ void Registry::registerName(ZemWindow *window, quint64 id, const QString &name)
 
 void Registry::unregisterName(ZemWindow *window, const QString &name)
 {
+    ++rt().objectsVersion;
     if (!window)
         return;
     const quint64 id = window->names.take(foldKey(name));

@@ -61,7 +61,7 @@ public:
     void setCurrentWindow(ZemWindow *window);
     QWidget *currentContainer();
     quint64 currentContainerId() const { return m_container; }
-    void setCurrentContainer(quint64 id) { m_container = id; }
+    void setCurrentContainer(quint64 id);
     quint64 soreObject() const { return m_sore; }
     void setSoreObject(quint64 id) { m_sore = id; }
     bool &closeRefused() { return m_closeRefused; }
