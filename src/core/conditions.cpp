@@ -12,6 +12,8 @@
 #include "ui.h"
 #include "values.h"
 
+#include <cmath>
+
 #include <QFileInfo>
 
 #include <optional>
@@ -417,15 +419,6 @@ const ConditionSplit &cachedSplit(const QString &text, int code)
 
 } // namespace
 
-bool evaluateSimpleCondition(const QString &text, int code)
-{
-    const ConditionSplit split = cachedSplit(text, code);
-    if (split.readable)
-        return compareValues(evaluate(split.subject), split.object, split.code);
-    reportError(Err::BadCondition, Icon::Information, text);
-    return false;
-}
-
 namespace {
 
 // The shape of a comparison's object text, found once per distinct text.
@@ -462,20 +455,11 @@ ObjectShape cachedShape(const QString &object)
 
 } // namespace
 
-bool compareValues(const QString &subject, const QString &object, int code)
+namespace {
+
+// The comparison of two values once the object is evaluated (or is a kind word).
+bool compareTexts(QString v, QString o, int code, const std::optional<QString> &word = std::nullopt)
 {
-    QString v = subject;
-    QString o = object;
-    const ObjectShape shape = cachedShape(object);
-    const std::optional<QString> &word = shape.word;
-    if (word)
-        code = kindCode(*word);
-    if (shape.from >= 0)
-        return inRange(v, evaluate(object.left(shape.from)), evaluate(object.mid(shape.from + 4)));
-    if (shape.either >= 0)
-        return isEither(v, evaluate(object.left(shape.either)), evaluate(object.mid(shape.either + 5)));
-    if (!word)
-        o = evaluate(object);
     normaliseNumbers(v, o);
     switch (code) {
     case CmpEqual:
@@ -493,6 +477,65 @@ bool compareValues(const QString &subject, const QString &object, int code)
     if (word)
         return kindTest(v, *word, code);
     return false;
+}
+
+// A whole number whose text is its digits: numbers that compare as their
+// texts would.
+bool isPlainWhole(double x)
+{
+    return std::fabs(x) < 1e15 && x == std::trunc(x);
+}
+
+} // namespace
+
+bool compareValues(const QString &subject, const QString &object, int code)
+{
+    QString v = subject;
+    QString o = object;
+    const ObjectShape shape = cachedShape(object);
+    const std::optional<QString> &word = shape.word;
+    if (word)
+        code = kindCode(*word);
+    if (shape.from >= 0)
+        return inRange(v, evaluate(object.left(shape.from)), evaluate(object.mid(shape.from + 4)));
+    if (shape.either >= 0)
+        return isEither(v, evaluate(object.left(shape.either)), evaluate(object.mid(shape.either + 5)));
+    if (!word)
+        o = evaluate(object);
+    return compareTexts(v, o, code, word);
+}
+
+bool evaluateSimpleCondition(const QString &text, int code)
+{
+    const ConditionSplit split = cachedSplit(text, code);
+    if (!split.readable) {
+        reportError(Err::BadCondition, Icon::Information, text);
+        return false;
+    }
+    const ObjectShape shape = cachedShape(split.object);
+    if (shape.word || shape.from >= 0 || shape.either >= 0 || split.code > CmpLessOrEqual)
+        return compareValues(evaluate(split.subject), split.object, split.code);
+    // Two whole numbers compare as numbers without being written as texts.
+    const Value v = evaluateCell(split.subject);
+    const Value o = evaluateCell(split.object);
+    const auto x = v.number();
+    const auto y = x ? o.number() : std::nullopt;
+    if (!x || !y || !isPlainWhole(*x) || !isPlainWhole(*y))
+        return compareTexts(v, o, split.code);
+    switch (split.code) {
+    case CmpEqual:
+        return *x == *y;
+    case CmpNotEqual:
+        return *x != *y;
+    case CmpGreater:
+        return *x > *y;
+    case CmpLess:
+        return *x < *y;
+    case CmpGreaterOrEqual:
+        return *x >= *y;
+    default:
+        return *x <= *y;
+    }
 }
 
 } // namespace zem

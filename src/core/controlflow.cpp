@@ -525,7 +525,7 @@ void exitCommand(StatementRecord &rec, RunContext &, int, int)
     const QStringList args = lookUpParticles(rec, {QStringLiteral("から"), QStringLiteral("で")});
     const QString target = args[0].isEmpty() ? rec.object : args[0];
     if (!args[1].isEmpty())
-        r.sore = evaluate(args[1]);
+        r.sore = evaluateCell(args[1]);
     if (target == u"もし")
         r.blockExit = true;
     else if (target == u"繰り返し" || target == u"繰り返せ")

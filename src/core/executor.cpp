@@ -4,6 +4,7 @@
 #include "normalise.h"
 #include "runtime.h"
 #include "services/brackets.h"
+#include "services/keys.h"
 #include "ui.h"
 #include "values.h"
 
@@ -295,6 +296,7 @@ namespace {
 
 struct Parameter {
     QString name;
+    QString folded; // its variable key
     QString particle;
 };
 
@@ -338,6 +340,7 @@ Signature readSignature(const QString &list)
     for (size_t i = 0; i < sig.params.size(); ++i) {
         if (sig.positional)
             sig.params[i].name = specs[qsizetype(i)];
+        sig.params[i].folded = foldKey(sig.params[i].name);
         sig.particles << sig.params[i].particle;
     }
     return sig;
@@ -481,8 +484,7 @@ void callProcedure(Entry &entry, const QString &name, const QString &arguments, 
         } else {
             v.value = evaluateCell(piece);
         }
-        table.remove(v.name);
-        table.add(v.name, v);
+        table.put(params[i].name, params[i].folded, std::move(v));
     }
     const Entry copy = entry;
     runProcedure(copy, &table);
@@ -490,7 +492,7 @@ void callProcedure(Entry &entry, const QString &name, const QString &arguments, 
         for (size_t i = 0; i < params.size(); ++i) {
             if (sources[i].isEmpty())
                 continue;
-            Entry *v = table.find(params[i].name);
+            Entry *v = table.findFolded(params[i].folded);
             if (!v)
                 continue;
             QString value = v->value;

@@ -119,6 +119,9 @@ public:
     Entry *findFolded(const QString &folded) const;
     // Adds [entry] under [key]; returns nullptr when the key is present.
     Entry *add(const QString &key, Entry entry);
+    // add, with foldKey([key]) known to be [folded]; an entry under it is
+    // removed first.
+    Entry *put(const QString &key, const QString &folded, Entry entry);
     bool remove(const QString &key);
     void clear();
     int size() const { return int(m_items.size()); }
@@ -130,6 +133,7 @@ public:
     quint64 version() const { return m_version; }
 
 private:
+    Entry *add(const QString &key, Entry entry, QString folded);
     void changed()
     {
         m_version = ++TableChanges::serial;

@@ -22,11 +22,23 @@ Entry *KeyedTable::findFolded(const QString &folded) const
     return m_index.value(folded, nullptr);
 }
 
+Entry *KeyedTable::put(const QString &key, const QString &folded, Entry entry)
+{
+    if (findFolded(folded))
+        remove(key);
+    return add(key, std::move(entry), folded);
+}
+
 Entry *KeyedTable::add(const QString &key, Entry entry)
 {
     QString folded = foldKey(key);
     if (findFolded(folded))
         return nullptr;
+    return add(key, std::move(entry), std::move(folded));
+}
+
+Entry *KeyedTable::add(const QString &key, Entry entry, QString folded)
+{
     m_items.push_back(std::make_unique<Entry>(std::move(entry)));
     m_keys.push_back(key);
     m_folded.push_back(folded);

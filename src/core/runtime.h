@@ -64,7 +64,7 @@ struct Runtime {
     bool leaveFlag = false;
     bool loopExit = false;
     bool blockExit = false;
-    QString sore;           // それ
+    Value sore;             // それ
     quint64 thisObject = 0; // これ: the object whose event procedure runs
     quint64 keptThis = 0;   // これ before the last ついて
     StatementRecord currentStatement;
