@@ -197,10 +197,15 @@ void executeStatement(StatementRecord &r)
             r.handler(r, rtm.context, 0, 0);
         break;
     case KindPropertyAssign:
-        if (rtm.objects && rtm.objects->isProperty(r.verb))
+        if (r.noPropertyAt != rtm.objectsVersion + 1 && rtm.objects && rtm.objects->isProperty(r.verb)) {
             rtm.objects->setProperty(r.verb, r.object);
-        else
-            assign(r.verb, evaluate(r.object));
+            break;
+        }
+        // Whether a target names a property depends on the objects alone,
+        // unless it starts from それ or これ.
+        if (!r.verb.startsWith(u'そ') && !r.verb.startsWith(u'こ'))
+            r.noPropertyAt = rtm.objectsVersion + 1;
+        assign(r.verb, evaluate(r.object));
         break;
     case KindCondition:
         if (rtm.conditionStatement)

@@ -49,6 +49,9 @@ struct StatementRecord {
     QString object;
     QString target;
     QString spare;
+    // Property assignments: the objects version + 1 at which the target was
+    // found to name no property (0: not known).
+    quint64 noPropertyAt = 0;
     // Particle splits already made on this record (they repeat in loops).
     std::shared_ptr<std::vector<ParticleMemo>> particleMemo;
 };

@@ -5,9 +5,12 @@
 // what the text reads back as, so no reader can tell the forms apart.
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace zem {
+
+struct DictionaryForm;
 
 class Value {
 public:
@@ -43,7 +46,10 @@ public:
 
     // False for a number whose text has not been written yet.
     bool holdsText() const { return m_flags & HasText; }
-    bool isEmpty() const { return (m_flags & HasText) ? m_text.isEmpty() : false; }
+    bool isEmpty() const
+    {
+        return (m_flags & HasText) ? m_text.isEmpty() : !(m_flags & HasNumber) && size() == 0;
+    }
     qsizetype size() const { return text().size(); }
     bool isNull() const { return (m_flags & HasText) && m_text.isNull(); }
     void clear() { *this = Value(); }
@@ -52,25 +58,49 @@ public:
     {
         m_text = text;
         m_flags = HasText;
+        m_dictionary.reset();
         return *this;
     }
     Value &operator=(QString &&text)
     {
         m_text = std::move(text);
         m_flags = HasText;
+        m_dictionary.reset();
         return *this;
     }
     // Appends to the text in place.
     void append(const QString &tail);
 
+    // Dictionary item [key] of the text (dictionaryRead). A long dictionary
+    // keeps its lines parsed and indexed by key beside the text, so each
+    // item is found without scanning.
+    std::optional<QString> dictionaryItem(const QString &key) const;
+    // Sets item [key] (dictionaryWrite) in the parsed lines; the text is
+    // joined again only when read. False, with nothing changed, when the
+    // key is empty or the text would grow too long ([maxLength]).
+    enum class Written { Done, EmptyKey, TooLong };
+    Written setDictionaryItem(const QString &key, const QString &value, qsizetype maxLength);
+    // Takes the parsed lines of [copy] when this cell is still the same value.
+    void adoptForms(const Value &copy);
+    // True when [other] is this very value (a copy of it, untouched since).
+    bool sameCell(const Value &other) const
+    {
+        return m_flags == other.m_flags && m_dictionary == other.m_dictionary &&
+               m_text.constData() == other.m_text.constData() && m_text.size() == other.m_text.size() &&
+               (!(m_flags & HasNumber) || m_number == other.m_number);
+    }
+
 private:
     void writeText() const;
+    bool indexedDictionary() const;
     std::optional<double> readNumber() const;
 
     enum : quint8 { HasText = 1, HasNumber = 2, NotNumber = 4 };
     mutable QString m_text;
     mutable double m_number = 0;
     mutable quint8 m_flags = HasText;
+    // Shared by copies of the cell; a cell that changes it makes its own.
+    mutable std::shared_ptr<DictionaryForm> m_dictionary;
 };
 
 } // namespace zem

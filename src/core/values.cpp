@@ -96,21 +96,33 @@ std::optional<QString> dictionaryItemOf(const QString &name)
          at = findLastOutsideBrackets(name, u"の", at - 1))
         cuts.push_back(at);
     std::reverse(cuts.begin(), cuts.end());
-    std::vector<std::optional<QString>> prefix(cuts.size());
+    std::vector<std::optional<Value>> prefix(cuts.size());
+    std::vector<Entry *> home(cuts.size()); // the variable a prefix was read from
     int last = -1;
     auto itemOf = [&](int base, qsizetype end) -> std::optional<QString> {
         const QString keyText = name.mid(cuts[size_t(base)] + 1, end - cuts[size_t(base)] - 1);
-        if (auto item = dictionaryRead(*prefix[size_t(base)], evaluate(keyText)))
+        const quint64 before = TableChanges::serial;
+        const QString key = evaluate(keyText);
+        const Value &dictionary = *prefix[size_t(base)];
+        auto item = dictionary.dictionaryItem(key);
+        // The variable keeps the lines parsed for the next read (while the
+        // tables, and so the entry, are as they were).
+        if (home[size_t(base)] && before == TableChanges::serial)
+            home[size_t(base)]->value.adoptForms(dictionary);
+        if (item)
             return item;
         if (bracketKind(keyText, u'「') == 7)
             return QString();
         return std::nullopt;
     };
     for (size_t k = 0; k < cuts.size(); ++k) {
-        if (Entry *e = findVariable(name.left(cuts[k])))
+        if (Entry *e = findVariable(name.left(cuts[k]))) {
             prefix[k] = e->value;
-        else if (last >= 0)
-            prefix[k] = itemOf(last, cuts[k]);
+            home[k] = e;
+        } else if (last >= 0) {
+            if (auto item = itemOf(last, cuts[k]))
+                prefix[k] = Value(std::move(*item));
+        }
         if (prefix[k])
             last = int(k);
     }
@@ -276,9 +288,9 @@ QString setCell(const QString &name, const QString &current, qint64 row, qint64 
     return rows.join(QStringLiteral("\r\n"));
 }
 
-void storeVariable(const QString &name, const QString &value)
+void storeVariable(const QString &name, const Value &value)
 {
-    if (!textFits(value.size()))
+    if (value.holdsText() && !textFits(value.size()))
         return;
     if (Entry *e = findVariable(name)) {
         e->value = value;
@@ -288,6 +300,31 @@ void storeVariable(const QString &name, const QString &value)
     e.name = name;
     e.value = value;
     rt().globals.add(name, std::move(e));
+}
+
+// Sets item [key] of dictionary [current], the value variable [name] held
+// (in [home], when it is one) before the key was evaluated, and stores the
+// result as the variable. The variable's own cell is changed in place while
+// it still holds that value, so a long dictionary is not copied per item.
+void storeDictionaryItem(const QString &name, Entry *home, quint64 serialBefore, Value &&current,
+                         const QString &key, const QString &value)
+{
+    const bool inPlace = home && serialBefore == TableChanges::serial && home->value.sameCell(current);
+    if (inPlace)
+        current = Value();
+    Value &cell = inPlace ? home->value : current;
+    switch (cell.setDictionaryItem(key, value, kMaxTextLength)) {
+    case Value::Written::EmptyKey:
+        reportAs(Err::EmptyDictionaryName, int(Err::BadParameters), Icon::Information);
+        return;
+    case Value::Written::TooLong:
+        textFits(kMaxTextLength + 1);
+        return;
+    case Value::Written::Done:
+        break;
+    }
+    if (!inPlace)
+        storeVariable(name, current);
 }
 
 } // namespace
@@ -324,13 +361,19 @@ std::optional<QString> getVariable(const QString &name)
 
 namespace {
 
-// Item [index] ("2", "2,1" or a dictionary key) of the value [base] of variable [name].
-QString readIndexed(const QString &name, const QString &base, const QString &index)
+// Item [index] ("2", "2,1" or a dictionary key) of the value [base] of
+// variable [name] (held in [home] when it is given).
+QString readIndexed(const QString &name, const Value &base, const QString &index, Entry *home = nullptr)
 {
+    const quint64 before = TableChanges::serial;
     const QStringList pieces = bindArguments(index, true);
     const QString first = pieces.value(0);
-    if (!isNumeric(first))
-        return dictionaryRead(base, evaluate(index)).value_or(QString());
+    if (!isNumeric(first)) {
+        auto item = base.dictionaryItem(evaluate(index));
+        if (home && before == TableChanges::serial)
+            home->value.adoptForms(base);
+        return item.value_or(QString());
+    }
     if (pieces.size() < 2)
         return cellOf(name, base, -1, indexNumber(first) - 1);
     const qint64 row = indexNumber(first);
@@ -583,7 +626,7 @@ Value nameValue(const ValuePlan &p)
         if (!p.argumentForm)
             return e->value;
         const Value base = e->value; // the item read may change the variable
-        return readIndexed(name, base, argument);
+        return readIndexed(name, base, argument, e);
     }
     if (!p.plainName)
         if (auto v = p.argumentForm ? getVariable(name, argument) : getVariable(name))
@@ -820,17 +863,15 @@ void assign(const QString &target, const QString &value)
         }
         const QString name = target.left(open);
         const QString index = target.mid(open + 1, close - open - 1);
-        const QString current = getVariable(name).value_or(QString());
+        Entry *home = findVariable(name);
+        Value current = home ? home->value : Value(getVariable(name).value_or(QString()));
+        const quint64 before = TableChanges::serial;
         const QStringList pieces = bindArguments(index, true);
         const QString first = pieces.value(0);
         QString result;
         if (!isNumeric(first)) {
-            auto written = dictionaryWrite(current, first, value);
-            if (!written) {
-                reportAs(Err::EmptyDictionaryName, int(Err::BadParameters), Icon::Information);
-                return;
-            }
-            result = *written;
+            storeDictionaryItem(name, home, before, std::move(current), first, value);
+            return;
         } else {
             qint64 row = -1, col;
             if (pieces.size() < 2) {
@@ -862,16 +903,13 @@ void assign(const QString &target, const QString &value)
             const QString after = target.mid(at + 1);
             const bool quotedKey =
                 after.size() >= 2 && isInsideBrackets(after, 1, QStringView(u"「［"), QStringView(u"」］"));
-            if (quotedKey || findVariable(left)) {
-                const QString base = getVariable(left).value_or(QString());
-                auto written = dictionaryWrite(base, evaluate(after), value);
-                if (!written) {
-                    reportAs(Err::EmptyDictionaryName, int(Err::BadParameters), Icon::Information);
-                    return;
-                }
-                current = *written;
-                name = left;
-                break;
+            Entry *home = findVariable(left);
+            if (quotedKey || home) {
+                Value base = home ? home->value : Value(getVariable(left).value_or(QString()));
+                const quint64 before = TableChanges::serial;
+                const QString key = evaluate(after);
+                storeDictionaryItem(left, home, before, std::move(base), key, value);
+                return;
             }
             at = findLastOutsideBrackets(target, u"の", at - 1);
         }

@@ -52,7 +52,7 @@ void Registry::reset()
     m_dead.clear();
     m_ids.clear();
     m_globals.clear();
-    m_current = nullptr;
+    moveCurrent(nullptr);
     m_container = 0;
     m_sore = 0;
     m_windowCount = 1;
@@ -148,7 +148,7 @@ ZemWindow *Registry::mainWindow()
 ZemWindow *Registry::currentWindow()
 {
     if (!m_current)
-        m_current = mainWindow();
+        moveCurrent(mainWindow());
     return m_current;
 }
 
@@ -159,6 +159,11 @@ void Registry::setCurrentContainer(quint64 id)
 }
 
 void Registry::setCurrentWindow(ZemWindow *window)
+{
+    moveCurrent(window);
+}
+
+void Registry::moveCurrent(ZemWindow *window)
 {
     ++rt().objectsVersion;
     m_current = window;
@@ -328,7 +333,7 @@ ZemWindow *Registry::makeWindow(const QString &kindText, const QString &alias, b
     pumpEvents();
     if (!record(w->id()))
         return nullptr; // an event procedure closed it
-    m_current = w;
+    moveCurrent(w);
     m_container = w->id();
     m_sore = w->id();
     return w;
@@ -438,7 +443,7 @@ ZemWindow *Registry::findWindowByName(const QString &text)
             name += toFullWidth(number);
         }
         if (ZemWindow *w = globalWindow(name)) {
-            m_current = w;
+            moveCurrent(w);
             m_sore = w->id();
             return w;
         }
@@ -492,7 +497,7 @@ quint64 Registry::findWithoutChain(const QString &text)
 {
     if (ZemWindow *w = globalWindow(text)) {
         if (!w->isMain())
-            m_current = w;
+            moveCurrent(w);
         return w->id();
     }
     return findInWindow(currentWindow(), text);
@@ -575,7 +580,7 @@ quint64 Registry::findObject(const QString &rawText, bool quiet, int *end)
                             if (end)
                                 *end = lead + p;
                             if (global && !w->isMain())
-                                m_current = w;
+                                moveCurrent(w);
                         }
                     } else {
                         found = id;
@@ -641,7 +646,7 @@ void Registry::windowClosed(ZemWindow *window)
     for (quint64 id : gone)
         forget(id);
     if (m_current == window)
-        m_current = nullptr;
+        moveCurrent(nullptr);
 }
 
 } // namespace zem::objects

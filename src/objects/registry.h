@@ -96,6 +96,9 @@ public:
     void windowClosed(ZemWindow *window);
 
 private:
+    // Every change of the current window moves the objects version: what a
+    // name means may depend on it.
+    void moveCurrent(ZemWindow *window);
     Registry() = default;
     quint64 findByTypeName(ZemWindow *window, const QString &text);
     quint64 findWithoutChain(const QString &text);
