@@ -1,6 +1,7 @@
 #include "value.h"
 
 #include "services/dictionary.h"
+#include "services/items.h"
 #include "services/numbers.h"
 
 #include <QHash>
@@ -85,6 +86,32 @@ struct DictionaryForm {
     }
 };
 
+// The items of a text read as one row of a list (escaped, as they stand
+// between the commas); [length] is the length of the joined text.
+struct ListForm {
+    std::vector<QString> items;
+    qsizetype length = 0;
+
+    explicit ListForm(const QString &text) : length(text.size())
+    {
+        for (const QStringView item : QStringView(text).tokenize(u',', Qt::KeepEmptyParts))
+            items.push_back(item.toString());
+        if (items.empty()) // an empty text is one empty item
+            items.emplace_back();
+    }
+    QString join() const
+    {
+        QString out;
+        out.reserve(length);
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i)
+                out += u',';
+            out += items[i];
+        }
+        return out;
+    }
+};
+
 namespace {
 
 // Keys the parsed form answers for: others may match across lines or inside
@@ -105,12 +132,53 @@ void Value::append(const QString &tail)
     m_text.append(tail);
     m_flags = HasText;
     m_dictionary.reset();
+    m_list.reset();
 }
 
 void Value::writeText() const
 {
-    m_text = m_dictionary ? m_dictionary->join() : numberToText(m_number);
+    // At most one form is ahead of the text: each write drops the other.
+    m_text = m_list ? m_list->join() : m_dictionary ? m_dictionary->join() : numberToText(m_number);
     m_flags |= HasText;
+}
+
+QString Value::listItem(qint64 column) const
+{
+    if (column < 0)
+        return QString();
+    if (!m_list)
+        m_list = std::make_shared<ListForm>(commasOnly(text()));
+    if (qsizetype(column) >= qsizetype(m_list->items.size()))
+        return QString();
+    return unescapeItem(m_list->items[size_t(column)]);
+}
+
+bool Value::setListItem(qint64 column, const QString &value, qsizetype maxLength)
+{
+    if (column < 0)
+        return false;
+    if (!m_list)
+        m_list = std::make_shared<ListForm>(commasOnly(text()));
+    const size_t count = m_list->items.size();
+    if (size_t(column) >= count && column > 1000000)
+        return false; // the text's own path reports it
+    QString item = escapeItem(value);
+    const qsizetype old = size_t(column) < count ? m_list->items[size_t(column)].size() : 0;
+    const qsizetype added = size_t(column) < count ? 0 : qsizetype(size_t(column) + 1 - count); // commas
+    const qsizetype length = m_list->length - old + item.size() + added;
+    if (length > maxLength)
+        return false;
+    if (m_list.use_count() > 1)
+        m_list = std::make_shared<ListForm>(*m_list);
+    ListForm &l = *m_list;
+    if (size_t(column) >= count)
+        l.items.resize(size_t(column) + 1);
+    l.items[size_t(column)] = std::move(item);
+    l.length = length;
+    m_flags = 0;
+    m_text = QString();
+    m_dictionary.reset();
+    return true;
 }
 
 bool Value::indexedDictionary() const
@@ -159,6 +227,7 @@ Value::Written Value::setDictionaryItem(const QString &key, const QString &value
             d.length = length;
             m_flags = 0;
             m_text = QString();
+            m_list.reset();
             return Written::Done;
         }
     }

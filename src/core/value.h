@@ -11,6 +11,7 @@
 namespace zem {
 
 struct DictionaryForm;
+struct ListForm;
 
 class Value {
 public:
@@ -59,6 +60,7 @@ public:
         m_text = text;
         m_flags = HasText;
         m_dictionary.reset();
+        m_list.reset();
         return *this;
     }
     Value &operator=(QString &&text)
@@ -66,6 +68,7 @@ public:
         m_text = std::move(text);
         m_flags = HasText;
         m_dictionary.reset();
+        m_list.reset();
         return *this;
     }
     // Appends to the text in place.
@@ -80,12 +83,23 @@ public:
     // key is empty or the text would grow too long ([maxLength]).
     enum class Written { Done, EmptyKey, TooLong };
     Written setDictionaryItem(const QString &key, const QString &value, qsizetype maxLength);
+    // Item [column] (from 0) of the text read as one row of a list, with
+    // "、" and "，" as ","; empty when there are fewer items.
+    QString listItem(qint64 column) const;
+    // True once the cell holds its list items parsed (it was written item by item).
+    bool hasListForm() const { return m_list != nullptr; }
+    // Sets item [column] (from 0) as one row of a list: the text with every
+    // separator made ",", the item escaped, empty items filling a gap. A long
+    // list keeps its items parsed and is joined again only when read. False
+    // (nothing changed) for columns this form does not take (< 0, or a new
+    // item far beyond the end) and when the text would grow too long.
+    bool setListItem(qint64 column, const QString &value, qsizetype maxLength);
     // Takes the parsed lines of [copy] when this cell is still the same value.
     void adoptForms(const Value &copy);
     // True when [other] is this very value (a copy of it, untouched since).
     bool sameCell(const Value &other) const
     {
-        return m_flags == other.m_flags && m_dictionary == other.m_dictionary &&
+        return m_flags == other.m_flags && m_dictionary == other.m_dictionary && m_list == other.m_list &&
                m_text.constData() == other.m_text.constData() && m_text.size() == other.m_text.size() &&
                (!(m_flags & HasNumber) || m_number == other.m_number);
     }
@@ -101,6 +115,7 @@ private:
     mutable quint8 m_flags = HasText;
     // Shared by copies of the cell; a cell that changes it makes its own.
     mutable std::shared_ptr<DictionaryForm> m_dictionary;
+    mutable std::shared_ptr<ListForm> m_list;
 };
 
 } // namespace zem

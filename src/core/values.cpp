@@ -327,6 +327,26 @@ void storeDictionaryItem(const QString &name, Entry *home, quint64 serialBefore,
         storeVariable(name, current);
 }
 
+// setCell of item [column] of a one-row list through the list form of
+// [current] (see storeDictionaryItem); false, with nothing done, when that
+// form does not take the write and the text must.
+bool storeListItem(const QString &name, Entry *home, quint64 serialBefore, Value &current, qint64 column,
+                   const QString &value)
+{
+    if (home && serialBefore == TableChanges::serial && home->value.sameCell(current)) {
+        current = Value(); // the variable's cell alone holds the items, so they change in place
+        if (home->value.setListItem(column, value, kMaxTextLength))
+            return true;
+        current = home->value; // unchanged
+        return false;
+    }
+    Value written = current;
+    if (!written.setListItem(column, value, kMaxTextLength))
+        return false;
+    storeVariable(name, written);
+    return true;
+}
+
 } // namespace
 
 Entry *findVariable(const QString &name)
@@ -374,8 +394,12 @@ QString readIndexed(const QString &name, const Value &base, const QString &index
             home->value.adoptForms(base);
         return item.value_or(QString());
     }
-    if (pieces.size() < 2)
-        return cellOf(name, base, -1, indexNumber(first) - 1);
+    if (pieces.size() < 2) {
+        const qint64 column = indexNumber(first) - 1;
+        if (base.hasListForm() && column >= 0)
+            return base.listItem(column);
+        return cellOf(name, base, -1, column);
+    }
     const qint64 row = indexNumber(first);
     const qint64 col = indexNumber(pieces[1]);
     if (row < 0) {
@@ -886,6 +910,8 @@ void assign(const QString &target, const QString &value)
                 if (row == -1) // index 0 names no row
                     return;
             }
+            if (row < 0 && storeListItem(name, home, before, current, col, value))
+                return;
             bool ok = true;
             result = setCell(target, current, row, col, value, ok);
             if (!ok)
