@@ -17,6 +17,23 @@ public:
     std::optional<QString> openFileName(const QString &, const QString &) override { return {}; }
 };
 
+// A silent console that keeps what a run shows (messages and error reports),
+// so that two runs can be compared.
+class RecordingUi : public SilentUi {
+public:
+    int messageBox(const QString &text, const QString &title, int style) override;
+    int errorBox(const QString &text, const QString &title, int style) override;
+    // What was shown since the last clear(): its first kKeep characters, and
+    // the length of all of it.
+    QString shown;
+    qsizetype shownLength = 0;
+    void clear();
+
+private:
+    static constexpr qsizetype kKeep = qsizetype(1) << 20;
+    void keep(const QString &text);
+};
+
 // Prepares the process once; returns the run time ready for a fresh run.
 Runtime &prepare();
 // Bytes from the fuzzer as program text (UTF-8 when valid, else CP932).
