@@ -332,9 +332,11 @@ void loopCommand(StatementRecord &rec, RunContext &, int, int)
         plan.hasLimit = true;
         plan.limit = evaluateNumber(args[2]);
     }
+    const ValuePlan *counterPlan = nullptr;
     if (!plan.counter.isEmpty()) {
         const double start = !args[3].isEmpty() ? evaluateNumber(args[3]) : variableNumber(plan.counter);
         assign(plan.counter, Value::fromNumber(start));
+        counterPlan = planOf(plan.counter);
     }
     // Inline body.
     std::vector<StatementRecord> pieces;
@@ -389,8 +391,8 @@ void loopCommand(StatementRecord &rec, RunContext &, int, int)
         if (r.stopping() || r.leaveFlag || r.loopExit || endIsProcEnd)
             break;
         if (!plan.counter.isEmpty()) {
-            const double before = variableNumber(plan.counter);
-            assign(plan.counter, Value::fromNumber(before + 1));
+            const double before = variableNumber(plan.counter, counterPlan);
+            assign(plan.counter, Value::fromNumber(before + 1), counterPlan);
             // NOTE: a counter that passes its limit ends the loop too, so a
             // loop from 10 to 1 does not run forever.
             if (plan.hasLimit && before >= plan.limit)

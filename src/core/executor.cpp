@@ -67,9 +67,20 @@ const Entry *earliestInVerb(const KeyedTable &t, const QString &verb, bool skipP
     return best;
 }
 
+// True when what [r]'s verb was resolved to may have changed since.
+bool resolvedBefore(const StatementRecord &r)
+{
+    const Runtime &rtm = rt();
+    return r.proceduresAt != rtm.procedures.version() || r.commandsAt != rtm.commands.version();
+}
+
 void runCommand(StatementRecord &r)
 {
     Runtime &rtm = rt();
+    if (r.handler && resolvedBefore(r))
+        r.handler = nullptr;
+    r.proceduresAt = rtm.procedures.version();
+    r.commandsAt = rtm.commands.version();
     rtm.currentStatement = r;
     if (!r.handler) {
         const Entry *entry = rtm.commands.find(r.verb);
@@ -190,7 +201,7 @@ void executeStatement(StatementRecord &r)
         runCommand(r);
         break;
     case KindAssign:
-        assignFromText(r.verb, r.object);
+        assignStatement(r);
         break;
     case KindSetting:
         if (r.handler)
@@ -215,10 +226,18 @@ void executeStatement(StatementRecord &r)
         runMulti(r);
         break;
     case KindProcWhole:
-        callUserProcedure(r.text, QString(), CallForm::Command, &r);
-        break;
     case KindProcVerb:
-        callUserProcedure(r.verb, r.text, CallForm::Command, &r);
+        // A procedure taken away or shadowed since: the line is a command again.
+        if (resolvedBefore(r)) {
+            r.kind = KindCommand;
+            runCommand(r);
+            break;
+        }
+        rtm.currentStatement = r;
+        if (r.kind == KindProcWhole)
+            callUserProcedure(r.text, QString(), CallForm::Command, &r);
+        else
+            callUserProcedure(r.verb, r.text, CallForm::Command, &r);
         break;
     default:
         break;

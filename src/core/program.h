@@ -38,6 +38,7 @@ enum Kind : int {
 };
 
 struct ParticleMemo;
+struct ValuePlan;
 
 struct StatementRecord {
     int kind = KindCommand;
@@ -52,6 +53,15 @@ struct StatementRecord {
     // Property assignments: the objects version + 1 at which the target was
     // found to name no property (0: not known).
     quint64 noPropertyAt = 0;
+    // Commands: the versions of the procedure and command tables when the
+    // verb was resolved (handler or procedure kind); a change of either
+    // resolves it again.
+    quint64 proceduresAt = 0;
+    quint64 commandsAt = 0;
+    // Assignments: the value plans of the target (verb) and of the value
+    // (object), found on first execution.
+    const ValuePlan *targetPlan = nullptr;
+    const ValuePlan *valuePlan = nullptr;
     // Particle splits already made on this record (they repeat in loops).
     std::shared_ptr<std::vector<ParticleMemo>> particleMemo;
 };

@@ -491,8 +491,9 @@ struct ValuePlan {
                                // Name: the name
     QString second;            // Name: the argument
     QString trimmed;
-    QString folded;    // Name: the variable key of the name
-    QStringList parts; // Concat: every part between top-level "＆"
+    QString folded;                                   // Name: the variable key of the name
+    QStringList parts;                                // Concat: every part between top-level "＆"
+    mutable std::vector<const ValuePlan *> partPlans; // Concat: the plans of the parts, once found
     std::shared_ptr<Postfix> postfix;
 
     // Name: the variable found (or nullptr), valid while the versions hold.
@@ -694,6 +695,17 @@ Value nameValue(const ValuePlan &p)
 
 namespace {
 
+// The plans of the parts of a Concat plan (nullptr for parts not kept).
+const std::vector<const ValuePlan *> &partPlans(const ValuePlan &p)
+{
+    if (p.partPlans.size() != size_t(p.parts.size())) {
+        p.partPlans.clear();
+        for (const QString &part : p.parts)
+            p.partPlans.push_back(cachedPlan(part));
+    }
+    return p.partPlans;
+}
+
 // The plan of a text: the cached one, or one made for this use only.
 class PlanOf {
 public:
@@ -728,8 +740,10 @@ QString valueOf(const QString &text, const ValuePlan *p)
         return evaluate(p->first);
     case ValuePlan::Concat: {
         QString joined;
-        for (const QString &part : p->parts) {
-            const QString v = evaluate(part);
+        const std::vector<const ValuePlan *> &plans = partPlans(*p);
+        for (qsizetype i = 0; i < p->parts.size(); ++i) {
+            const QString &part = p->parts[i];
+            const QString v = plans[size_t(i)] ? valueOf(part, plans[size_t(i)]) : evaluate(part);
             if (!textFits(joined.size() + v.size()))
                 return joined;
             joined += v;
@@ -767,8 +781,8 @@ bool appendInPlace(const QString &target, const ValuePlan &p)
 {
     if (p.form != ValuePlan::Concat || p.parts.size() != 2)
         return false;
-    const ValuePlan *left = cachedPlan(p.parts[0]);
-    const ValuePlan *right = cachedPlan(p.parts[1]);
+    const ValuePlan *left = partPlans(p)[0];
+    const ValuePlan *right = partPlans(p)[1];
     if (!left || !right || left->form != ValuePlan::Name || left->argumentForm || left->trimmed != target)
         return false;
     // Only a right side without side effects: it must not change the target.
@@ -792,6 +806,48 @@ QString evaluate(const QString &text)
 {
     const PlanOf plan(text);
     return valueOf(text, &*plan);
+}
+
+namespace {
+
+// assign of a cell to [target] whose plan is [p] (nullptr: not kept).
+void assignWithPlan(const QString &target, const ValuePlan *p, const Value &value)
+{
+    if (p && p->form == ValuePlan::Name && p->bareName) {
+        if (value.holdsText() && !textFits(value.size()))
+            return;
+        if (Entry *found = variableOf(*p)) {
+            found->value = value;
+        } else {
+            Entry e;
+            e.name = target;
+            e.value = value;
+            rt().globals.add(target, std::move(e));
+        }
+        return;
+    }
+    assign(target, value.text());
+}
+
+} // namespace
+
+const ValuePlan *planOf(const QString &text)
+{
+    return cachedPlan(text);
+}
+
+void assignStatement(StatementRecord &r)
+{
+    if (!r.valuePlan)
+        r.valuePlan = cachedPlan(r.object);
+    if (!r.targetPlan)
+        r.targetPlan = cachedPlan(r.verb);
+    if (!r.valuePlan) {
+        assignFromText(r.verb, r.object);
+        return;
+    }
+    if (!appendInPlace(r.verb, *r.valuePlan))
+        assignWithPlan(r.verb, r.targetPlan, cellValueOf(r.object, r.valuePlan));
 }
 
 void assignFromText(const QString &target, const QString &valueText)
@@ -826,31 +882,28 @@ Entry *findVariableWritten(const QString &name)
     return findVariable(name);
 }
 
-double variableNumber(const QString &target)
+double variableNumber(const QString &target, const ValuePlan *plan)
 {
-    if (const ValuePlan *p = namePlan(target)) {
-        Entry *e = variableOf(*p);
+    if (plan && plan->form == ValuePlan::Name && plan->bareName) {
+        Entry *e = variableOf(*plan);
         return e ? e->value.toNumber() : 0;
     }
     return toNumber(getVariableWithIndex(target).value_or(QString()));
 }
 
+double variableNumber(const QString &target)
+{
+    return variableNumber(target, cachedPlan(target));
+}
+
+void assign(const QString &target, const Value &value, const ValuePlan *plan)
+{
+    assignWithPlan(target, plan, value);
+}
+
 void assign(const QString &target, const Value &value)
 {
-    if (const ValuePlan *p = namePlan(target)) {
-        if (value.holdsText() && !textFits(value.size()))
-            return;
-        if (Entry *found = variableOf(*p)) {
-            found->value = value;
-        } else {
-            Entry e;
-            e.name = target;
-            e.value = value;
-            rt().globals.add(target, std::move(e));
-        }
-        return;
-    }
-    assign(target, value.text());
+    assignWithPlan(target, cachedPlan(target), value);
 }
 
 double evaluateNumber(const QString &text)

@@ -38,6 +38,14 @@ Entry *findVariableWritten(const QString &name);
 double variableNumber(const QString &target);
 // assign of a cell: a bare variable name keeps the cell as it is.
 void assign(const QString &target, const Value &value);
+// The value plan of [text], kept for the run (nullptr for texts too long to
+// keep): a caller that repeats a text finds its plan once.
+const ValuePlan *planOf(const QString &text);
+// variableNumber and assign with the target's plan already found.
+double variableNumber(const QString &target, const ValuePlan *plan);
+void assign(const QString &target, const Value &value, const ValuePlan *plan);
+// Executes an assignment statement (TARGET は、VALUE) with the plans it keeps.
+void assignStatement(StatementRecord &r);
 
 // Stores [value] in [target]: a variable, an array cell Ｘ（ｉ）/Ｘ（ｒ、ｃ), or a
 // dictionary item through "の". New names become global variables.
