@@ -378,9 +378,18 @@ struct TextHash {
 const Signature &signatureOf(const QString &list)
 {
     static std::unordered_map<QString, Signature, TextHash> cache;
+    // A recursive procedure asks for the same list on every call: the last
+    // one answers by identity (the kept text holds its buffer, so the same
+    // buffer means the same text).
+    static QString lastList;
+    static const Signature *last = nullptr;
+    if (last && list.constData() == lastList.constData() && list.size() == lastList.size())
+        return *last;
     auto it = cache.find(list);
     if (it == cache.end())
         it = cache.emplace(list, readSignature(list)).first;
+    lastList = list;
+    last = &it->second;
     return it->second;
 }
 
