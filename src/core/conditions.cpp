@@ -402,19 +402,18 @@ struct SplitKeyHash {
     size_t operator()(const SplitKey &k) const noexcept { return qHash(k.text) ^ size_t(k.code); }
 };
 
-const ConditionSplit &cachedSplit(const QString &text, int code)
+// The kept split of [text], or nullptr for texts not worth keeping.
+const ConditionSplit *cachedSplit(const QString &text, int code)
 {
+    // Node-based: a split stays where it is while nested conditions add others.
     static std::unordered_map<SplitKey, ConditionSplit, SplitKeyHash> cache;
-    static ConditionSplit scratch;
     const SplitKey key{text, code};
     auto it = cache.find(key);
     if (it != cache.end())
-        return it->second;
-    if (text.size() > 512 || cache.size() > 100000) {
-        scratch = splitCondition(text, code);
-        return scratch;
-    }
-    return cache.emplace(key, splitCondition(text, code)).first->second;
+        return &it->second;
+    if (text.size() > 512 || cache.size() > 100000)
+        return nullptr;
+    return &cache.emplace(key, splitCondition(text, code)).first->second;
 }
 
 } // namespace
@@ -507,7 +506,9 @@ bool compareValues(const QString &subject, const QString &object, int code)
 
 bool evaluateSimpleCondition(const QString &text, int code)
 {
-    const ConditionSplit split = cachedSplit(text, code);
+    std::optional<ConditionSplit> own;
+    const ConditionSplit *kept = cachedSplit(text, code);
+    const ConditionSplit &split = kept ? *kept : own.emplace(splitCondition(text, code));
     if (!split.readable) {
         reportError(Err::BadCondition, Icon::Information, text);
         return false;

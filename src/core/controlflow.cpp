@@ -524,7 +524,8 @@ void jumpCommand(StatementRecord &rec, RunContext &, int, int)
 void exitCommand(StatementRecord &rec, RunContext &, int, int)
 {
     Runtime &r = rt();
-    const QStringList args = lookUpParticles(rec, {QStringLiteral("から"), QStringLiteral("で")});
+    static const QStringList kParticles = {QStringLiteral("から"), QStringLiteral("で")};
+    const QStringList args = lookUpParticles(rec, kParticles);
     const QString target = args[0].isEmpty() ? rec.object : args[0];
     if (!args[1].isEmpty())
         r.sore = evaluateCell(args[1]);

@@ -81,7 +81,7 @@ void runCommand(StatementRecord &r)
         r.handler = nullptr;
     r.proceduresAt = rtm.procedures.version();
     r.commandsAt = rtm.commands.version();
-    rtm.currentStatement = r;
+    rtm.currentStatement.text = r.text;
     if (!r.handler) {
         const Entry *entry = rtm.commands.find(r.verb);
         if (!entry) {
@@ -233,7 +233,7 @@ void executeStatement(StatementRecord &r)
             runCommand(r);
             break;
         }
-        rtm.currentStatement = r;
+        rtm.currentStatement.text = r.text;
         if (r.kind == KindProcWhole)
             callUserProcedure(r.text, QString(), CallForm::Command, &r);
         else
@@ -467,6 +467,48 @@ bool callUserProcedure(const QString &name, const QString &arguments, CallForm f
     return true;
 }
 
+namespace {
+
+// The pieces of a positional call's argument text, trimmed, with their value
+// plans: the same call text (a line in a loop, a recursive call) is split
+// once. The kept text holds its buffer, so the same buffer is the same text.
+struct CallPieces {
+    QString text;
+    QStringList pieces;
+    std::vector<const ValuePlan *> plans;
+};
+
+const CallPieces &callPieces(const QString &a)
+{
+    static std::unordered_map<const QChar *, CallPieces> kept;
+    auto it = kept.find(a.constData());
+    if (it != kept.end() && it->second.text.size() == a.size())
+        return it->second;
+    if (kept.size() > 4096)
+        kept.clear();
+    CallPieces c;
+    c.text = a;
+    if (!a.isEmpty())
+        for (const QString &piece : splitAtSeparators(a))
+            c.pieces << trimBlanks(piece);
+    for (const QString &piece : c.pieces)
+        c.plans.push_back(planOf(piece));
+    return kept.insert_or_assign(a.constData(), std::move(c)).first->second;
+}
+
+// What a running procedure needs of its entry, which a procedure it calls may
+// replace (実行, 参照): its name, file and first line.
+Entry callCopy(const Entry &entry)
+{
+    Entry copy;
+    copy.name = entry.name;
+    copy.num = entry.num;
+    copy.line = entry.line;
+    return copy;
+}
+
+} // namespace
+
 void callProcedure(Entry &entry, const QString &name, const QString &arguments, CallForm form,
                    StatementRecord *r)
 {
@@ -475,7 +517,7 @@ void callProcedure(Entry &entry, const QString &name, const QString &arguments, 
             reportError(Err::NoArguments, Icon::Warning, name);
             return;
         }
-        const Entry copy = entry;
+        const Entry copy = callCopy(entry);
         runProcedure(copy, nullptr);
         return;
     }
@@ -493,9 +535,14 @@ void callProcedure(Entry &entry, const QString &name, const QString &arguments, 
     const QStringList &particles = sig.particles;
 
     QStringList pieces;
+    // Copied: the calls made while evaluating the pieces may drop the kept split.
+    std::vector<const ValuePlan *> piecePlans;
+    const std::vector<const ValuePlan *> *plans = nullptr;
     if (positional) {
-        const QString a = form == CallForm::Command && r ? r->object : arguments;
-        pieces = a.isEmpty() ? QStringList() : splitAtSeparators(a);
+        const CallPieces &c = callPieces(form == CallForm::Command && r ? r->object : arguments);
+        pieces = c.pieces;
+        piecePlans = c.plans;
+        plans = &piecePlans;
     } else if (form == CallForm::Command && r) {
         pieces = lookUpParticles(*r, particles);
     } else {
@@ -507,19 +554,20 @@ void callProcedure(Entry &entry, const QString &name, const QString &arguments, 
     std::vector<QString> sources(params.size());
     std::vector<QString> rawPieces(params.size());
     for (size_t i = 0; i < params.size() && i < size_t(pieces.size()); ++i) {
-        const QString piece = trimBlanks(pieces[qsizetype(i)]);
+        const QString piece = plans ? pieces[qsizetype(i)] : trimBlanks(pieces[qsizetype(i)]);
+        const ValuePlan *plan = plans ? (*plans)[i] : planOf(piece);
         rawPieces[i] = piece;
         Entry v;
         v.name = params[i].name;
-        if (Entry *var = findVariableWritten(piece)) {
+        if (Entry *var = findVariableWritten(piece, plan)) {
             v.value = var->value;
             sources[i] = piece;
         } else {
-            v.value = evaluateCell(piece);
+            v.value = evaluateCell(piece, plan);
         }
         table.put(params[i].name, params[i].folded, std::move(v));
     }
-    const Entry copy = entry;
+    const Entry copy = callCopy(entry);
     runProcedure(copy, &table);
     if (copy.name.startsWith(u'!')) {
         for (size_t i = 0; i < params.size(); ++i) {

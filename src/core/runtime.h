@@ -67,7 +67,10 @@ struct Runtime {
     Value sore;             // それ
     quint64 thisObject = 0; // これ: the object whose event procedure runs
     quint64 keptThis = 0;   // これ before the last ついて
-    StatementRecord currentStatement;
+    // The statement being executed, as error reports quote it.
+    struct {
+        QString text;
+    } currentStatement;
     int callDepth = 0;
     // Statements left before the run stops (-1: no limit); fuzzing sets it.
     qint64 stepBudget = -1;

@@ -875,11 +875,23 @@ double operandNumber(const Token &t)
     return cellValueOf(t.operand, t.plan).number().value_or(0);
 }
 
+Entry *findVariableWritten(const QString &name, const ValuePlan *plan)
+{
+    if (plan && plan->form == ValuePlan::Name && plan->bareName)
+        return variableOf(*plan);
+    return findVariable(name);
+}
+
 Entry *findVariableWritten(const QString &name)
 {
-    if (const ValuePlan *p = namePlan(name))
-        return variableOf(*p);
-    return findVariable(name);
+    return findVariableWritten(name, cachedPlan(name));
+}
+
+Value evaluateCell(const QString &text, const ValuePlan *plan)
+{
+    if (!plan)
+        return evaluateCell(text);
+    return cellValueOf(text, plan);
 }
 
 double variableNumber(const QString &target, const ValuePlan *plan)

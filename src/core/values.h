@@ -41,6 +41,10 @@ void assign(const QString &target, const Value &value);
 // The value plan of [text], kept for the run (nullptr for texts too long to
 // keep): a caller that repeats a text finds its plan once.
 const ValuePlan *planOf(const QString &text);
+// findVariableWritten and evaluateCell with the plan of the text already
+// found (planOf; nullptr when not kept).
+Entry *findVariableWritten(const QString &name, const ValuePlan *plan);
+Value evaluateCell(const QString &text, const ValuePlan *plan);
 // variableNumber and assign with the target's plan already found.
 double variableNumber(const QString &target, const ValuePlan *plan);
 void assign(const QString &target, const Value &value, const ValuePlan *plan);

@@ -489,7 +489,7 @@ bool runEventProcedure(const QString &name, quint64 object)
     const quint64 savedThis = r.thisObject;
     const quint64 savedSore = reg.soreObject();
     QPointer<ZemWindow> savedWindow = reg.currentWindow();
-    const StatementRecord savedStatement = r.currentStatement;
+    const QString savedStatement = r.currentStatement.text;
     r.thisObject = object;
     if (ObjectRecord *rec = reg.record(object); rec && rec->type == Type::Window)
         reg.setCurrentWindow(static_cast<ZemWindow *>(rec->widget()));
@@ -498,7 +498,7 @@ bool runEventProcedure(const QString &name, quint64 object)
     reg.setSoreObject(savedSore);
     if (savedWindow && !savedWindow->isMain())
         reg.setCurrentWindow(savedWindow);
-    r.currentStatement = savedStatement;
+    r.currentStatement.text = savedStatement;
     --g_nesting;
     return true;
 }
