@@ -375,6 +375,12 @@ struct ConditionSplit {
     QString subject;
     QString object;
     int code = CmpEqual;
+    // Found on first use: a plain comparison (no kind word, range or
+    // either-or) and the value plans of its two sides.
+    mutable bool shapeKnown = false;
+    mutable bool plain = false;
+    mutable const ValuePlan *subjectPlan = nullptr;
+    mutable const ValuePlan *objectPlan = nullptr;
 };
 
 ConditionSplit splitCondition(const QString &text, int code)
@@ -513,12 +519,18 @@ bool evaluateSimpleCondition(const QString &text, int code)
         reportError(Err::BadCondition, Icon::Information, text);
         return false;
     }
-    const ObjectShape shape = cachedShape(split.object);
-    if (shape.word || shape.from >= 0 || shape.either >= 0 || split.code > CmpLessOrEqual)
+    if (!split.shapeKnown) {
+        const ObjectShape shape = cachedShape(split.object);
+        split.plain = !shape.word && shape.from < 0 && shape.either < 0 && split.code <= CmpLessOrEqual;
+        split.subjectPlan = planOf(split.subject);
+        split.objectPlan = planOf(split.object);
+        split.shapeKnown = true;
+    }
+    if (!split.plain)
         return compareValues(evaluate(split.subject), split.object, split.code);
     // Two whole numbers compare as numbers without being written as texts.
-    const Value v = evaluateCell(split.subject);
-    const Value o = evaluateCell(split.object);
+    const Value v = evaluateCell(split.subject, split.subjectPlan);
+    const Value o = evaluateCell(split.object, split.objectPlan);
     const auto x = v.number();
     const auto y = x ? o.number() : std::nullopt;
     if (!x || !y || !isPlainWhole(*x) || !isPlainWhole(*y))
