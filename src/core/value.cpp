@@ -38,6 +38,22 @@ double Value::toNumber() const
     return zem::toNumber(text());
 }
 
+namespace {
+
+QString joined(const std::vector<QString> &parts, QStringView separator, qsizetype length)
+{
+    QString out;
+    out.reserve(length);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i)
+            out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+} // namespace
+
 // The lines of a dictionary text and, for each key (case folded), the first
 // line that holds it; [length] is the length of the joined text.
 struct DictionaryForm {
@@ -60,17 +76,7 @@ struct DictionaryForm {
                 first.insert(key, lines.size() - 1);
         }
     }
-    QString join() const
-    {
-        QString out;
-        out.reserve(length);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (i)
-                out += u"\r\n";
-            out += lines[i];
-        }
-        return out;
-    }
+    QString join() const { return joined(lines, u"\r\n", length); }
     // The line of [key] (as a search for CR LF + key + "=" ignoring case finds
     // it); -1 when none.
     qsizetype find(const QString &key) const
@@ -99,17 +105,7 @@ struct ListForm {
         if (items.empty()) // an empty text is one empty item
             items.emplace_back();
     }
-    QString join() const
-    {
-        QString out;
-        out.reserve(length);
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (i)
-                out += u',';
-            out += items[i];
-        }
-        return out;
-    }
+    QString join() const { return joined(items, u",", length); }
 };
 
 namespace {
