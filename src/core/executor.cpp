@@ -77,8 +77,18 @@ bool resolvedBefore(const StatementRecord &r)
 void runCommand(StatementRecord &r)
 {
     Runtime &rtm = rt();
-    if (r.handler && resolvedBefore(r))
+    if (!r.classified)
+        r.classified = std::make_shared<const ClassifiedParts>(
+            ClassifiedParts{r.markedText, r.verb, r.object, r.target, r.arguments});
+    if (resolvedBefore(r)) {
+        // Resolved again from the parts as classified.
         r.handler = nullptr;
+        r.markedText = r.classified->markedText;
+        r.verb = r.classified->verb;
+        r.object = r.classified->object;
+        r.target = r.classified->target;
+        r.arguments = r.classified->arguments;
+    }
     r.proceduresAt = rtm.procedures.version();
     r.commandsAt = rtm.commands.version();
     rtm.currentStatement.text = r.text;

@@ -39,6 +39,7 @@ enum Kind : int {
 
 struct ParticleMemo;
 struct ValuePlan;
+struct ClassifiedParts;
 
 struct StatementRecord {
     int kind = KindCommand;
@@ -58,6 +59,9 @@ struct StatementRecord {
     // resolves it again.
     quint64 proceduresAt = 0;
     quint64 commandsAt = 0;
+    // The parts as classified, before any particle split: a verb resolved
+    // again starts from them, as its first run did.
+    std::shared_ptr<const ClassifiedParts> classified;
     // Assignments: the value plans of the target (verb) and of the value
     // (object), found on first execution.
     const ValuePlan *targetPlan = nullptr;
@@ -71,6 +75,11 @@ struct ParticleMemo {
     QStringList particles;
     QString inMarked, inObject, inTarget;
     QString outMarked, object, target, verb;
+    QStringList arguments;
+};
+
+struct ClassifiedParts {
+    QString markedText, verb, object, target;
     QStringList arguments;
 };
 
