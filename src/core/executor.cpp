@@ -8,6 +8,8 @@
 #include "ui.h"
 #include "values.h"
 
+#include <QVarLengthArray>
+
 #include <sys/resource.h>
 
 #include <unordered_map>
@@ -546,13 +548,13 @@ void callProcedure(Entry &entry, const QString &name, const QString &arguments, 
 
     QStringList pieces;
     // Copied: the calls made while evaluating the pieces may drop the kept split.
-    std::vector<const ValuePlan *> piecePlans;
-    const std::vector<const ValuePlan *> *plans = nullptr;
+    QVarLengthArray<const ValuePlan *, 4> piecePlans;
+    bool planned = false;
     if (positional) {
         const CallPieces &c = callPieces(form == CallForm::Command && r ? r->object : arguments);
         pieces = c.pieces;
-        piecePlans = c.plans;
-        plans = &piecePlans;
+        piecePlans.append(c.plans.data(), qsizetype(c.plans.size()));
+        planned = true;
     } else if (form == CallForm::Command && r) {
         pieces = lookUpParticles(*r, particles);
     } else {
@@ -561,17 +563,17 @@ void callProcedure(Entry &entry, const QString &name, const QString &arguments, 
         pieces = functionFormSplit(arguments, particles, entry.flags);
     }
     KeyedTable table(KeyedTable::Frame);
-    std::vector<QString> sources(params.size());
-    std::vector<QString> rawPieces(params.size());
+    QVarLengthArray<QString, 4> sources(qsizetype(params.size()));
+    QVarLengthArray<QString, 4> rawPieces(qsizetype(params.size()));
     for (size_t i = 0; i < params.size() && i < size_t(pieces.size()); ++i) {
-        const QString piece = plans ? pieces[qsizetype(i)] : trimBlanks(pieces[qsizetype(i)]);
-        const ValuePlan *plan = plans ? (*plans)[i] : planOf(piece);
-        rawPieces[i] = piece;
+        const QString piece = planned ? pieces[qsizetype(i)] : trimBlanks(pieces[qsizetype(i)]);
+        const ValuePlan *plan = planned ? piecePlans[qsizetype(i)] : planOf(piece);
+        rawPieces[qsizetype(i)] = piece;
         Entry v;
         v.name = params[i].name;
         if (Entry *var = findVariableWritten(piece, plan)) {
             v.value = var->value;
-            sources[i] = piece;
+            sources[qsizetype(i)] = piece;
         } else {
             v.value = evaluateCell(piece, plan);
         }
@@ -581,7 +583,7 @@ void callProcedure(Entry &entry, const QString &name, const QString &arguments, 
     runProcedure(copy, &table);
     if (copy.name.startsWith(u'!')) {
         for (size_t i = 0; i < params.size(); ++i) {
-            if (sources[i].isEmpty())
+            if (sources[qsizetype(i)].isEmpty())
                 continue;
             Entry *v = table.findFolded(params[i].folded);
             if (!v)
@@ -590,8 +592,8 @@ void callProcedure(Entry &entry, const QString &name, const QString &arguments, 
             const qsizetype nul = value.indexOf(QChar(0));
             if (nul >= 0)
                 value.truncate(nul);
-            if (value != stripOuterBrackets(rawPieces[i], u'「'))
-                assign(sources[i], value);
+            if (value != stripOuterBrackets(rawPieces[qsizetype(i)], u'「'))
+                assign(sources[qsizetype(i)], value);
         }
     }
 }

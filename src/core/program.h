@@ -146,10 +146,10 @@ public:
     Entry *put(const QString &key, const QString &folded, Entry entry);
     bool remove(const QString &key);
     void clear();
-    int size() const { return int(m_items.size()); }
-    Entry *at(int i) const { return m_items[size_t(i)].get(); }
+    int size() const { return int(m_rows.size()); }
+    Entry *at(int i) const { return m_rows[size_t(i)].entry.get(); }
     // The key each entry was added under, parallel to at().
-    const QString &keyAt(int i) const { return m_keys[size_t(i)]; }
+    const QString &keyAt(int i) const { return m_rows[size_t(i)].key; }
     // Moves on whenever the table changes; never repeats, not even in
     // another table made where this one was.
     quint64 version() const { return m_version; }
@@ -166,9 +166,12 @@ private:
     // than hashing, and nothing to build per call.
     static constexpr size_t kIndexFrom = 9;
 
-    std::vector<std::unique_ptr<Entry>> m_items;
-    std::vector<QString> m_keys;
-    std::vector<QString> m_folded;
+    struct Row {
+        std::unique_ptr<Entry> entry;
+        QString key;    // as added
+        QString folded; // foldKey(key)
+    };
+    std::vector<Row> m_rows;
     QHash<QString, Entry *> m_index; // filled once the table has kIndexFrom entries
     quint64 m_version = 0;
     bool m_frame = false;

@@ -13,10 +13,10 @@ Entry *KeyedTable::find(const QString &name) const
 
 Entry *KeyedTable::findFolded(const QString &folded) const
 {
-    if (m_items.size() < kIndexFrom) {
-        for (size_t i = 0; i < m_folded.size(); ++i)
-            if (m_folded[i] == folded)
-                return m_items[i].get();
+    if (m_rows.size() < kIndexFrom) {
+        for (const Row &row : m_rows)
+            if (row.folded == folded)
+                return row.entry.get();
         return nullptr;
     }
     return m_index.value(folded, nullptr);
@@ -39,14 +39,12 @@ Entry *KeyedTable::add(const QString &key, Entry entry)
 
 Entry *KeyedTable::add(const QString &key, Entry entry, QString folded)
 {
-    m_items.push_back(std::make_unique<Entry>(std::move(entry)));
-    m_keys.push_back(key);
-    m_folded.push_back(folded);
-    Entry *e = m_items.back().get();
-    if (m_items.size() == kIndexFrom) {
-        for (size_t i = 0; i < m_items.size(); ++i)
-            m_index.insert(m_folded[i], m_items[i].get());
-    } else if (m_items.size() > kIndexFrom) {
+    m_rows.push_back(Row{std::make_unique<Entry>(std::move(entry)), key, folded});
+    Entry *e = m_rows.back().entry.get();
+    if (m_rows.size() == kIndexFrom) {
+        for (const Row &row : m_rows)
+            m_index.insert(row.folded, row.entry.get());
+    } else if (m_rows.size() > kIndexFrom) {
         m_index.insert(std::move(folded), e);
     }
     changed();
@@ -59,15 +57,13 @@ bool KeyedTable::remove(const QString &key)
     Entry *e = findFolded(folded);
     if (!e)
         return false;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].get() == e) {
-            m_items.erase(m_items.begin() + qsizetype(i));
-            m_keys.erase(m_keys.begin() + qsizetype(i));
-            m_folded.erase(m_folded.begin() + qsizetype(i));
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].entry.get() == e) {
+            m_rows.erase(m_rows.begin() + qsizetype(i));
             break;
         }
     }
-    if (m_items.size() < kIndexFrom)
+    if (m_rows.size() < kIndexFrom)
         m_index.clear();
     else
         m_index.remove(folded);
@@ -78,9 +74,7 @@ bool KeyedTable::remove(const QString &key)
 void KeyedTable::clear()
 {
     m_index.clear();
-    m_items.clear();
-    m_keys.clear();
-    m_folded.clear();
+    m_rows.clear();
     changed();
 }
 
