@@ -97,17 +97,17 @@ std::optional<QString> dictionaryItemOf(const QString &name)
         cuts.push_back(at);
     std::reverse(cuts.begin(), cuts.end());
     std::vector<std::optional<Value>> prefix(cuts.size());
-    std::vector<Entry *> home(cuts.size()); // the variable a prefix was read from
+    std::vector<Entry *> home(cuts.size());   // the variable a prefix was read from
+    std::vector<quint64> homeAt(cuts.size()); // the table changes counted then
     int last = -1;
     auto itemOf = [&](int base, qsizetype end) -> std::optional<QString> {
         const QString keyText = name.mid(cuts[size_t(base)] + 1, end - cuts[size_t(base)] - 1);
-        const quint64 before = TableChanges::serial;
         const QString key = evaluate(keyText);
         const Value &dictionary = *prefix[size_t(base)];
         auto item = dictionary.dictionaryItem(key);
-        // The variable keeps the lines parsed for the next read (while the
-        // tables, and so the entry, are as they were).
-        if (home[size_t(base)] && before == TableChanges::serial)
+        // The variable keeps the lines parsed for the next read, while the
+        // tables, and so its entry, are as they were when it was read.
+        if (home[size_t(base)] && homeAt[size_t(base)] == TableChanges::serial)
             home[size_t(base)]->value.adoptForms(dictionary);
         if (item)
             return item;
@@ -119,6 +119,7 @@ std::optional<QString> dictionaryItemOf(const QString &name)
         if (Entry *e = findVariable(name.left(cuts[k]))) {
             prefix[k] = e->value;
             home[k] = e;
+            homeAt[k] = TableChanges::serial;
         } else if (last >= 0) {
             if (auto item = itemOf(last, cuts[k]))
                 prefix[k] = Value(std::move(*item));
