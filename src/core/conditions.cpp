@@ -221,22 +221,28 @@ void normaliseNumbers(QString &v, QString &o)
     o = numericText(o);
 }
 
+// [x] against [y] by an order code (より上, より下, 以上, 以下).
+bool inOrder(double x, double y, int code)
+{
+    switch (code) {
+    case CmpGreater:
+        return x > y;
+    case CmpLess:
+        return x < y;
+    case CmpGreaterOrEqual:
+        return x >= y;
+    default:
+        return x <= y;
+    }
+}
+
 bool compareNumbers(const QString &v, const QString &o, int code)
 {
     const auto x = parseNumber(v);
     const auto y = parseNumber(o);
     if (!x || !y)
         return true; /* nothing to compare */
-    switch (code) {
-    case CmpGreater:
-        return *x > *y;
-    case CmpLess:
-        return *x < *y;
-    case CmpGreaterOrEqual:
-        return *x >= *y;
-    default:
-        return *x <= *y;
-    }
+    return inOrder(*x, *y, code);
 }
 
 // A bound that is no number does not restrict; a subject that is none lies in
@@ -535,20 +541,11 @@ bool evaluateSimpleCondition(const QString &text, int code)
     const auto y = x ? o.number() : std::nullopt;
     if (!x || !y || !isPlainWhole(*x) || !isPlainWhole(*y))
         return compareTexts(v, o, split.code);
-    switch (split.code) {
-    case CmpEqual:
+    if (split.code == CmpEqual)
         return *x == *y;
-    case CmpNotEqual:
+    if (split.code == CmpNotEqual)
         return *x != *y;
-    case CmpGreater:
-        return *x > *y;
-    case CmpLess:
-        return *x < *y;
-    case CmpGreaterOrEqual:
-        return *x >= *y;
-    default:
-        return *x <= *y;
-    }
+    return inOrder(*x, *y, split.code);
 }
 
 } // namespace zem

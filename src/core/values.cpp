@@ -303,6 +303,13 @@ void storeVariable(const QString &name, const Value &value)
     rt().globals.add(name, std::move(e));
 }
 
+// True when variable [home] still holds [current], the value read from it
+// when the table changes counted [serialBefore] (so the entry still exists).
+bool stillHolds(const Entry *home, quint64 serialBefore, const Value &current)
+{
+    return home && serialBefore == TableChanges::serial && home->value.sameCell(current);
+}
+
 // Sets item [key] of dictionary [current], the value variable [name] held
 // (in [home], when it is one) before the key was evaluated, and stores the
 // result as the variable. The variable's own cell is changed in place while
@@ -310,7 +317,7 @@ void storeVariable(const QString &name, const Value &value)
 void storeDictionaryItem(const QString &name, Entry *home, quint64 serialBefore, Value &&current,
                          const QString &key, const QString &value)
 {
-    const bool inPlace = home && serialBefore == TableChanges::serial && home->value.sameCell(current);
+    const bool inPlace = stillHolds(home, serialBefore, current);
     if (inPlace)
         current = Value();
     Value &cell = inPlace ? home->value : current;
@@ -334,7 +341,7 @@ void storeDictionaryItem(const QString &name, Entry *home, quint64 serialBefore,
 bool storeListItem(const QString &name, Entry *home, quint64 serialBefore, Value &current, qint64 column,
                    const QString &value)
 {
-    if (home && serialBefore == TableChanges::serial && home->value.sameCell(current)) {
+    if (stillHolds(home, serialBefore, current)) {
         current = Value(); // the variable's cell alone holds the items, so they change in place
         if (home->value.setListItem(column, value, kMaxTextLength))
             return true;
@@ -636,11 +643,11 @@ Entry *variableOf(const ValuePlan &p)
     return p.variable;
 }
 
-// The plan of [name] when it is a bare variable name written as it stands.
-const ValuePlan *namePlan(const QString &name)
+// True when [p] is the plan of a bare variable name written as it stands
+// (only name plans are bare).
+bool isBareName(const ValuePlan *p)
 {
-    const ValuePlan *p = cachedPlan(name);
-    return p && p->form == ValuePlan::Name && p->bareName ? p : nullptr;
+    return p && p->bareName;
 }
 
 Value nameValue(const ValuePlan &p)
@@ -809,12 +816,9 @@ QString evaluate(const QString &text)
     return valueOf(text, &*plan);
 }
 
-namespace {
-
-// assign of a cell to [target] whose plan is [p] (nullptr: not kept).
-void assignWithPlan(const QString &target, const ValuePlan *p, const Value &value)
+void assign(const QString &target, const Value &value, const ValuePlan *p)
 {
-    if (p && p->form == ValuePlan::Name && p->bareName) {
+    if (isBareName(p)) {
         if (value.holdsText() && !textFits(value.size()))
             return;
         if (Entry *found = variableOf(*p)) {
@@ -829,8 +833,6 @@ void assignWithPlan(const QString &target, const ValuePlan *p, const Value &valu
     }
     assign(target, value.text());
 }
-
-} // namespace
 
 const ValuePlan *planOf(const QString &text)
 {
@@ -848,7 +850,7 @@ void assignStatement(StatementRecord &r)
         return;
     }
     if (!appendInPlace(r.verb, *r.valuePlan))
-        assignWithPlan(r.verb, r.targetPlan, cellValueOf(r.object, r.valuePlan));
+        assign(r.verb, cellValueOf(r.object, r.valuePlan), r.targetPlan);
 }
 
 void assignFromText(const QString &target, const QString &valueText)
@@ -878,7 +880,7 @@ double operandNumber(const Token &t)
 
 Entry *findVariableWritten(const QString &name, const ValuePlan *plan)
 {
-    if (plan && plan->form == ValuePlan::Name && plan->bareName)
+    if (isBareName(plan))
         return variableOf(*plan);
     return findVariable(name);
 }
@@ -897,7 +899,7 @@ Value evaluateCell(const QString &text, const ValuePlan *plan)
 
 double variableNumber(const QString &target, const ValuePlan *plan)
 {
-    if (plan && plan->form == ValuePlan::Name && plan->bareName) {
+    if (isBareName(plan)) {
         Entry *e = variableOf(*plan);
         return e ? e->value.toNumber() : 0;
     }
@@ -909,14 +911,9 @@ double variableNumber(const QString &target)
     return variableNumber(target, cachedPlan(target));
 }
 
-void assign(const QString &target, const Value &value, const ValuePlan *plan)
-{
-    assignWithPlan(target, plan, value);
-}
-
 void assign(const QString &target, const Value &value)
 {
-    assignWithPlan(target, cachedPlan(target), value);
+    assign(target, value, cachedPlan(target));
 }
 
 double evaluateNumber(const QString &text)
