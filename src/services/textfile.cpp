@@ -288,8 +288,14 @@ ReadStatus readProgramFile(const QString &path, QString &text)
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     if (!utf16 && bytes.contains('\0'))
         return ReadStatus::Binary;
-    QString decoded = decodeText(bytes);
+    text = programText(decodeText(bytes));
+    return ReadStatus::Ok;
+}
+
+QString programText(const QString &decoded)
+{
     // Lines end with CR LF; files written on Linux end them with LF alone.
+    QString text;
     text.reserve(decoded.size() + decoded.size() / 16);
     QChar prev;
     for (QChar c : decoded) {
@@ -299,7 +305,7 @@ ReadStatus readProgramFile(const QString &path, QString &text)
         text += (c.unicode() == 3 || c.unicode() == 0) ? QChar(0xFFFD) : c;
         prev = c;
     }
-    return ReadStatus::Ok;
+    return text;
 }
 
 } // namespace zem

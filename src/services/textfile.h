@@ -15,6 +15,9 @@ QString decodeText(const QByteArray &bytes);
 // replaces the internal mark character. A file with NUL bytes (other than
 // UTF-16) is refused as binary.
 ReadStatus readProgramFile(const QString &path, QString &text);
+// A decoded program text as readProgramFile gives it: CR LF line ends, the
+// internal mark character replaced.
+QString programText(const QString &decoded);
 
 // Whole files named as programs name them (mapped by paths::toNative).
 // Missing: the folder exists, the file does not. BadPath: the folder does

@@ -6,6 +6,7 @@
 
 #include "core/run.h"
 #include "services/keys.h"
+#include "services/textfile.h"
 
 #include <QDir>
 
@@ -60,22 +61,6 @@ Shown run(const QString &program)
     return {ui.shown, ui.shownLength};
 }
 
-// Lines end as in a program file read from disk, so that seeds written on
-// Linux (LF alone) stay programs of many lines.
-QString withCrLf(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + text.size() / 16);
-    QChar prev;
-    for (QChar c : text) {
-        if (c == u'\n' && prev != u'\r')
-            out += u'\r';
-        out += c;
-        prev = c;
-    }
-    return out;
-}
-
 void print(const char *what, const Shown &shown)
 {
     std::fprintf(stderr, "--- %s (%lld characters) ---\n%s\n", what, static_cast<long long>(shown.length),
@@ -86,7 +71,9 @@ void print(const char *what, const Shown &shown)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString program = withCrLf(zem::fuzz::textOf(data, size));
+    // As a program file read from disk, so that seeds written on Linux (LF
+    // alone) stay programs of many lines.
+    const QString program = zem::programText(zem::fuzz::textOf(data, size));
     const Shown first = run(program);
     if (!repeatable(program))
         return 0;
