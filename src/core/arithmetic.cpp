@@ -4,6 +4,8 @@
 #include "services/numbers.h"
 #include "values.h"
 
+#include <QVarLengthArray>
+
 #include <cmath>
 
 namespace zem {
@@ -222,8 +224,9 @@ double compute(const QString &expression)
 
 double computePostfix(const Postfix &parsed)
 {
-    std::vector<double> stack;
-    stack.reserve(parsed.tokens.size());
+    // On the stack: an expression is computed on every pass of a loop.
+    QVarLengthArray<double, 16> stack;
+    stack.reserve(qsizetype(parsed.tokens.size()));
     for (const Token &t : parsed.tokens) {
         switch (t.type) {
         case Token::Number:
@@ -236,7 +239,7 @@ double computePostfix(const Postfix &parsed)
             if (stack.size() < 2)
                 return 0;
             const double right = stack.back();
-            stack.pop_back();
+            stack.removeLast();
             stack.back() = apply(t.op, stack.back(), right);
             break;
         }

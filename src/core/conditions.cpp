@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "buffermemo.h"
 #include "errors.h"
 #include "runtime.h"
 #include "services/brackets.h"
@@ -354,9 +355,15 @@ int takePredicateWord(QString &text)
 
 bool evaluateCondition(const QString &text, bool anyOf)
 {
-    Group group = findGroup(text, 0);
-    if (group.open < 0)
+    // Most conditions have no groups: known so, they skip the search.
+    static BufferMemo<bool> groupless;
+    if (groupless.find(text))
         return evaluateSimpleCondition(text);
+    Group group = findGroup(text, 0);
+    if (group.open < 0) {
+        groupless.keep(text, true);
+        return evaluateSimpleCondition(text);
+    }
     // NOTE: one group around the whole condition is the condition inside it;
     // taken as it stands, its topic particle would sit inside the brackets and
     // the condition could not be read.
@@ -418,14 +425,21 @@ struct SplitKeyHash {
 const ConditionSplit *cachedSplit(const QString &text, int code)
 {
     // Node-based: a split stays where it is while nested conditions add others.
+    // Never emptied: the memo points into it.
     static std::unordered_map<SplitKey, ConditionSplit, SplitKeyHash> cache;
+    using Node = std::pair<const SplitKey, ConditionSplit>;
+    static BufferMemo<const Node *> memo;
+    if (const Node *const *known = memo.find(text); known && (*known)->first.code == code)
+        return &(*known)->second;
     const SplitKey key{text, code};
     auto it = cache.find(key);
-    if (it != cache.end())
-        return &it->second;
-    if (text.size() > 512 || cache.size() > 100000)
-        return nullptr;
-    return &cache.emplace(key, splitCondition(text, code)).first->second;
+    if (it == cache.end()) {
+        if (text.size() > 512 || cache.size() > 100000)
+            return nullptr;
+        it = cache.emplace(key, splitCondition(text, code)).first;
+    }
+    memo.keep(text, &*it);
+    return &it->second;
 }
 
 } // namespace

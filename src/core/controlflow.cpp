@@ -1,5 +1,6 @@
 #include "controlflow.h"
 
+#include "buffermemo.h"
 #include "conditions.h"
 #include "errors.h"
 #include "eventpump.h"
@@ -150,16 +151,22 @@ ConditionPlan makeConditionPlan(const QString &object)
 
 ConditionPlan &conditionPlan(const QString &object)
 {
+    // Never emptied: the memo points into it.
     static std::unordered_map<QString, ConditionPlan, QStringHash> cache;
+    static BufferMemo<ConditionPlan *> memo;
     static ConditionPlan scratch;
+    if (ConditionPlan *const *known = memo.find(object))
+        return **known;
     auto it = cache.find(object);
-    if (it != cache.end())
-        return it->second;
-    if (object.size() > 1024 || cache.size() > 100000) {
-        scratch = makeConditionPlan(object);
-        return scratch;
+    if (it == cache.end()) {
+        if (object.size() > 1024 || cache.size() > 100000) {
+            scratch = makeConditionPlan(object);
+            return scratch;
+        }
+        it = cache.emplace(object, makeConditionPlan(object)).first;
     }
-    return cache.emplace(object, makeConditionPlan(object)).first->second;
+    memo.keep(object, &it->second);
+    return it->second;
 }
 
 void runCondition(const QString &object, int headerLine)
@@ -529,12 +536,12 @@ void exitCommand(StatementRecord &rec, RunContext &, int, int)
     const QString target = args[0].isEmpty() ? rec.object : args[0];
     if (!args[1].isEmpty())
         r.sore = evaluateCell(args[1]);
-    if (target == u"もし")
+    if (target.isEmpty() || target == u"手順")
+        r.leaveFlag = true;
+    else if (target == u"もし")
         r.blockExit = true;
     else if (target == u"繰り返し" || target == u"繰り返せ")
         r.loopExit = true;
-    else if (target.isEmpty() || target == u"手順")
-        r.leaveFlag = true;
     else
         reportError(Err::BadTarget, Icon::Warning, QStringLiteral("抜ける対象"));
 }

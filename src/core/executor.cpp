@@ -12,6 +12,8 @@
 
 #include <sys/resource.h>
 
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace zem {
@@ -282,6 +284,44 @@ void runMainPart(int fileNumber)
     runStatements(rt().file(fileNumber).statements);
 }
 
+namespace {
+
+// A call's frame, taken from the frames of calls that have returned: a call
+// then allocates nothing for its table and its entries.
+class FrameLease {
+public:
+    FrameLease()
+    {
+        std::vector<std::unique_ptr<KeyedTable>> &free = pool();
+        if (free.empty()) {
+            m_table = std::make_unique<KeyedTable>(KeyedTable::Frame);
+        } else {
+            m_table = std::move(free.back());
+            free.pop_back();
+        }
+    }
+    ~FrameLease()
+    {
+        m_table->recycle();
+        std::vector<std::unique_ptr<KeyedTable>> &free = pool();
+        if (free.size() < 64)
+            free.push_back(std::move(m_table));
+    }
+    FrameLease(const FrameLease &) = delete;
+    FrameLease &operator=(const FrameLease &) = delete;
+    KeyedTable &operator*() const { return *m_table; }
+
+private:
+    static std::vector<std::unique_ptr<KeyedTable>> &pool()
+    {
+        static std::vector<std::unique_ptr<KeyedTable>> frames;
+        return frames;
+    }
+    std::unique_ptr<KeyedTable> m_table;
+};
+
+} // namespace
+
 void runProcedure(const Entry &entry, KeyedTable *parameters)
 {
     Runtime &r = rt();
@@ -296,8 +336,10 @@ void runProcedure(const Entry &entry, KeyedTable *parameters)
         return;
     KeyedTable *savedLocals = r.locals;
     // A procedure always has a local scope, for ここだけの変数 to fill.
-    KeyedTable ownLocals(KeyedTable::Frame);
-    r.locals = parameters ? parameters : &ownLocals;
+    std::optional<FrameLease> ownLocals;
+    if (!parameters)
+        ownLocals.emplace();
+    r.locals = parameters ? parameters : &**ownLocals;
     const int savedLine = r.currentLine;
     const int savedFile = r.currentFile;
     const ErrorMode savedMode = r.error.mode;
@@ -562,18 +604,23 @@ void callProcedure(Entry &entry, const QString &name, const QString &arguments, 
         entry.flags = int(params.size());
         pieces = functionFormSplit(arguments, particles, entry.flags);
     }
-    KeyedTable table(KeyedTable::Frame);
-    QVarLengthArray<QString, 4> sources(qsizetype(params.size()));
-    QVarLengthArray<QString, 4> rawPieces(qsizetype(params.size()));
+    FrameLease lease;
+    KeyedTable &table = *lease;
+    // What "!" copies back: the variables given and the pieces as written.
+    const bool copyBack = entry.name.startsWith(u'!');
+    QVarLengthArray<QString, 4> sources(copyBack ? qsizetype(params.size()) : 0);
+    QVarLengthArray<QString, 4> rawPieces(copyBack ? qsizetype(params.size()) : 0);
     for (size_t i = 0; i < params.size() && i < size_t(pieces.size()); ++i) {
-        const QString piece = planned ? pieces[qsizetype(i)] : trimBlanks(pieces[qsizetype(i)]);
+        const QString piece = planned ? pieces.at(qsizetype(i)) : trimBlanks(pieces.at(qsizetype(i)));
         const ValuePlan *plan = planned ? piecePlans[qsizetype(i)] : planOf(piece);
-        rawPieces[qsizetype(i)] = piece;
+        if (copyBack)
+            rawPieces[qsizetype(i)] = piece;
         Entry v;
         v.name = params[i].name;
         if (Entry *var = findVariableWritten(piece, plan)) {
             v.value = var->value;
-            sources[qsizetype(i)] = piece;
+            if (copyBack)
+                sources[qsizetype(i)] = piece;
         } else {
             v.value = evaluateCell(piece, plan);
         }
@@ -581,7 +628,7 @@ void callProcedure(Entry &entry, const QString &name, const QString &arguments, 
     }
     const Entry copy = callCopy(entry);
     runProcedure(copy, &table);
-    if (copy.name.startsWith(u'!')) {
+    if (copyBack) {
         for (size_t i = 0; i < params.size(); ++i) {
             if (sources[qsizetype(i)].isEmpty())
                 continue;

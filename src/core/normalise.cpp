@@ -192,14 +192,19 @@ void classifyCommand(StatementRecord &r, const QString &line)
 QStringList particleSplit(StatementRecord &r, const QStringList &particles)
 {
     if (r.particleMemo) {
+        // Assigning a text its own buffer still costs: skipped.
+        auto take = [](auto &field, const auto &value) {
+            if (field.constData() != value.constData() || field.size() != value.size())
+                field = value;
+        };
         for (const ParticleMemo &m : *r.particleMemo) {
             if (m.inMarked == r.markedText && m.particles == particles && m.inObject == r.object &&
                 m.inTarget == r.target) {
-                r.markedText = m.outMarked;
-                r.object = m.object;
-                r.target = m.target;
-                r.verb = m.verb;
-                r.arguments = m.arguments;
+                take(r.markedText, m.outMarked);
+                take(r.object, m.object);
+                take(r.target, m.target);
+                take(r.verb, m.verb);
+                take(r.arguments, m.arguments);
                 return m.arguments;
             }
         }

@@ -7,6 +7,7 @@
 
 #include "value.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -127,6 +128,13 @@ struct TableChanges {
     static inline quint64 global = 0; // the serial of the last change outside frames
 };
 
+// Two folded keys are the same: short keys compared without a library call.
+inline bool sameKey(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() ||
+                                    std::memcmp(a.constData(), b.constData(), size_t(a.size()) * 2) == 0);
+}
+
 // Keys compare without regard to letter case and width (foldKey); iteration
 // follows insertion order; adding a present key fails.
 class KeyedTable {
@@ -146,10 +154,24 @@ public:
     Entry *put(const QString &key, const QString &folded, Entry entry);
     bool remove(const QString &key);
     void clear();
+    // Empties a frame for its next call, keeping its entries' storage.
+    void recycle();
     int size() const { return int(m_rows.size()); }
     Entry *at(int i) const { return m_rows[size_t(i)].entry.get(); }
     // The key each entry was added under, parallel to at().
     const QString &keyAt(int i) const { return m_rows[size_t(i)].key; }
+    const QString &foldedAt(int i) const { return m_rows[size_t(i)].folded; }
+    // The row of [entry] in a small table; -1 when not there or the table
+    // is large.
+    int rowOf(const Entry *entry) const
+    {
+        if (!entry || m_rows.size() >= kIndexFrom)
+            return -1;
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].entry.get() == entry)
+                return int(i);
+        return -1;
+    }
     // Moves on whenever the table changes; never repeats, not even in
     // another table made where this one was.
     quint64 version() const { return m_version; }
@@ -172,7 +194,8 @@ private:
         QString folded; // foldKey(key)
     };
     std::vector<Row> m_rows;
-    QHash<QString, Entry *> m_index; // filled once the table has kIndexFrom entries
+    std::vector<std::unique_ptr<Entry>> m_spare; // emptied entries of a recycled frame
+    QHash<QString, Entry *> m_index;             // filled once the table has kIndexFrom entries
     quint64 m_version = 0;
     bool m_frame = false;
 };

@@ -15,7 +15,7 @@ Entry *KeyedTable::findFolded(const QString &folded) const
 {
     if (m_rows.size() < kIndexFrom) {
         for (const Row &row : m_rows)
-            if (row.folded == folded)
+            if (sameKey(row.folded, folded))
                 return row.entry.get();
         return nullptr;
     }
@@ -39,7 +39,15 @@ Entry *KeyedTable::add(const QString &key, Entry entry)
 
 Entry *KeyedTable::add(const QString &key, Entry entry, QString folded)
 {
-    m_rows.push_back(Row{std::make_unique<Entry>(std::move(entry)), key, folded});
+    std::unique_ptr<Entry> kept;
+    if (m_spare.empty()) {
+        kept = std::make_unique<Entry>(std::move(entry));
+    } else {
+        kept = std::move(m_spare.back());
+        m_spare.pop_back();
+        *kept = std::move(entry);
+    }
+    m_rows.push_back(Row{std::move(kept), key, folded});
     Entry *e = m_rows.back().entry.get();
     if (m_rows.size() == kIndexFrom) {
         for (const Row &row : m_rows)
@@ -69,6 +77,17 @@ bool KeyedTable::remove(const QString &key)
         m_index.remove(folded);
     changed();
     return true;
+}
+
+void KeyedTable::recycle()
+{
+    for (Row &row : m_rows) {
+        *row.entry = Entry();
+        m_spare.push_back(std::move(row.entry));
+    }
+    m_rows.clear();
+    m_index.clear();
+    changed();
 }
 
 void KeyedTable::clear()

@@ -2,6 +2,7 @@
 
 #include "arguments.h"
 #include "arithmetic.h"
+#include "buffermemo.h"
 #include "errors.h"
 #include "executor.h"
 #include "resources/resourcetables.h"
@@ -364,6 +365,21 @@ Entry *findVariable(const QString &name)
     return findVariableFolded(foldedKey(name));
 }
 
+namespace {
+
+// A variable of the current file or a global one.
+Entry *findOutsideFrame(const QString &folded)
+{
+    if (folded.isEmpty())
+        return nullptr;
+    if (KeyedTable *f = fileVariables())
+        if (Entry *e = f->findFolded(folded))
+            return e;
+    return rt().globals.findFolded(folded);
+}
+
+} // namespace
+
 Entry *findVariableFolded(const QString &folded)
 {
     if (folded.isEmpty())
@@ -372,10 +388,7 @@ Entry *findVariableFolded(const QString &folded)
     if (r.locals)
         if (Entry *e = r.locals->findFolded(folded))
             return e;
-    if (KeyedTable *f = fileVariables())
-        if (Entry *e = f->findFolded(folded))
-            return e;
-    return r.globals.findFolded(folded);
+    return findOutsideFrame(folded);
 }
 
 std::optional<QString> getVariable(const QString &name)
@@ -503,6 +516,12 @@ struct ValuePlan {
     QStringList parts;                                // Concat: every part between top-level "＆"
     mutable std::vector<const ValuePlan *> partPlans; // Concat: the plans of the parts, once found
     std::shared_ptr<Postfix> postfix;
+    Value number;                             // Number: the text as a cell, its number read
+    mutable const ValuePlan *inner = nullptr; // Inner: the plan of the inside, once found
+    mutable bool innerKnown = false;
+    // Name: the row of the current frame it was last found in (-1: none).
+    mutable int localRow = -1;
+    mutable bool variableInFrame = false; // variable is an entry of a frame
 
     // Name: the variable found (or nullptr), valid while the versions hold.
     mutable Entry *variable = nullptr;
@@ -526,8 +545,14 @@ struct QStringHasher {
 ValuePlan makePlan(const QString &text)
 {
     ValuePlan p;
+    // The variable key of the whole text, for findVariableWritten; a name's
+    // is that of its name part, below.
+    if (text.size() <= 512)
+        p.folded = foldKey(text);
     if (isNumeric(text)) {
         p.form = ValuePlan::Number;
+        p.number = Value(text);
+        p.number.number();
         return p;
     }
     const QString t = trimBlanks(text);
@@ -616,30 +641,53 @@ namespace {
 // The cached plan of [text], or nullptr for texts not worth keeping.
 const ValuePlan *cachedPlan(const QString &text)
 {
-    // Node-based: a plan stays where it is while nested evaluations add others.
+    // Node-based, and never emptied: a plan stays where it is while nested
+    // evaluations add others, and the memo may point at it.
     static std::unordered_map<QString, ValuePlan, QStringHasher> cache;
+    static BufferMemo<const ValuePlan *> memo;
+    if (const ValuePlan *const *known = memo.find(text))
+        return *known;
     auto it = cache.find(text);
-    if (it != cache.end())
-        return &it->second;
-    if (text.size() > 512 || cache.size() > 200000)
-        return nullptr;
-    return &cache.emplace(text, makePlan(text)).first->second;
+    if (it == cache.end()) {
+        if (text.size() > 512 || cache.size() > 200000)
+            return nullptr;
+        it = cache.emplace(text, makePlan(text)).first;
+    }
+    memo.keep(text, &it->second);
+    return &it->second;
 }
 
 // The variable that the name of [p] names, as found last time while no table
 // it was looked up in has changed since.
 Entry *variableOf(const ValuePlan &p)
 {
+    if (p.folded.isEmpty())
+        return nullptr;
     Runtime &r = rt();
-    const quint64 localsVersion = r.locals ? r.locals->version() : 0;
-    if (p.variableGlobal != TableChanges::global || p.variableLocals != r.locals ||
-        p.variableLocalsVersion != localsVersion || p.variableFile != r.currentFile) {
-        p.variable = findVariableFolded(p.folded);
-        p.variableGlobal = TableChanges::global;
-        p.variableLocals = r.locals;
-        p.variableLocalsVersion = localsVersion;
-        p.variableFile = r.currentFile;
-    }
+    KeyedTable *frame = r.locals;
+    // A frame's entry stands before every other, so a name found in a row of
+    // the frame is found there again while that row holds the same key:
+    // each call's new frame needs no search for its parameters.
+    if (frame && p.localRow >= 0 && p.localRow < frame->size() &&
+        sameKey(frame->foldedAt(p.localRow), p.folded))
+        return frame->at(p.localRow);
+    const quint64 frameVersion = frame ? frame->version() : 0;
+    const bool sameTables = p.variableGlobal == TableChanges::global && p.variableFile == r.currentFile;
+    if (sameTables && p.variableLocals == frame && p.variableLocalsVersion == frameVersion)
+        return p.variable;
+    Entry *own = frame ? frame->findFolded(p.folded) : nullptr;
+    // Found outside the frames under the same tables: only an entry of the
+    // current frame could stand before it.
+    if (!own && !(sameTables && !p.variableInFrame))
+        p.variable = findOutsideFrame(p.folded);
+    else if (own)
+        p.variable = own;
+    p.variableInFrame = own != nullptr;
+    p.localRow = own ? frame->rowOf(own) : -1;
+    p.variableGlobal = TableChanges::global;
+    p.variableLocals = frame;
+    p.variableLocalsVersion = frameVersion;
+    p.variableFile = r.currentFile;
     return p.variable;
 }
 
@@ -772,15 +820,28 @@ QString valueOf(const QString &text, const ValuePlan *p)
 // valueOf as a cell: numbers computed stay numbers, variables keep theirs.
 Value cellValueOf(const QString &text, const ValuePlan *p)
 {
-    if (p->form == ValuePlan::Arithmetic || p->form == ValuePlan::Name) {
+    switch (p->form) {
+    case ValuePlan::Number:
+        return p->number;
+    case ValuePlan::Arithmetic:
+    case ValuePlan::Name:
+    case ValuePlan::Inner: {
         StackDepthGuard guard;
         if (guard.exceeded())
             return QString();
         if (p->form == ValuePlan::Arithmetic)
             return Value::fromNumber(computePostfix(*p->postfix));
-        return nameValue(*p);
+        if (p->form == ValuePlan::Name)
+            return nameValue(*p);
+        if (!p->innerKnown) {
+            p->inner = cachedPlan(p->first);
+            p->innerKnown = true;
+        }
+        return p->inner ? cellValueOf(p->first, p->inner) : Value(evaluate(p->first));
     }
-    return valueOf(text, p);
+    default:
+        return valueOf(text, p);
+    }
 }
 
 // TARGET は、TARGET＆VALUE grows the variable where it is, instead of copying
@@ -880,7 +941,9 @@ double operandNumber(const Token &t)
 
 Entry *findVariableWritten(const QString &name, const ValuePlan *plan)
 {
-    if (isBareName(plan))
+    // A text that is not a name (a number, a sum) names a variable only in
+    // odd programs, but it may: its plan keeps the answer like a name's.
+    if (isBareName(plan) || (plan && plan->form != ValuePlan::Name && !plan->folded.isEmpty()))
         return variableOf(*plan);
     return findVariable(name);
 }
