@@ -192,9 +192,18 @@ void classifyCommand(StatementRecord &r, const QString &line)
 QStringList particleSplit(StatementRecord &r, const QStringList &particles)
 {
     if (r.particleMemo) {
+        auto same = [](const auto &a, const auto &b) {
+            return a.constData() == b.constData() && a.size() == b.size();
+        };
+        // A record left as a settled split made it has that split's result.
+        for (const ParticleMemo &m : *r.particleMemo)
+            if (m.settled && same(r.markedText, m.outMarked) && same(r.object, m.object) &&
+                same(r.target, m.target) && same(r.verb, m.verb) && same(r.arguments, m.arguments) &&
+                (same(m.particles, particles) || m.particles == particles))
+                return m.arguments;
         // Assigning a text its own buffer still costs: skipped.
-        auto take = [](auto &field, const auto &value) {
-            if (field.constData() != value.constData() || field.size() != value.size())
+        auto take = [&same](auto &field, const auto &value) {
+            if (!same(field, value))
                 field = value;
         };
         for (const ParticleMemo &m : *r.particleMemo) {
@@ -220,6 +229,8 @@ QStringList particleSplit(StatementRecord &r, const QStringList &particles)
     memo.target = r.target;
     memo.verb = r.verb;
     memo.arguments = args;
+    memo.settled =
+        memo.inMarked == memo.outMarked && memo.inObject == memo.object && memo.inTarget == memo.target;
     if (!r.particleMemo)
         r.particleMemo = std::make_shared<std::vector<ParticleMemo>>();
     if (r.particleMemo->size() < 8)

@@ -77,6 +77,7 @@ struct ParticleMemo {
     QString inMarked, inObject, inTarget;
     QString outMarked, object, target, verb;
     QStringList arguments;
+    bool settled = false; // what it produced is what it was given
 };
 
 struct ClassifiedParts {
