@@ -224,6 +224,19 @@ QImage Surface::image()
     return s == m_image.size() ? m_image : m_image.copy(QRect(QPoint(), s));
 }
 
+QImage *Surface::backing()
+{
+    return ensureImage() ? &m_image : nullptr;
+}
+
+void Surface::setPixel(const QPoint &pixel, const QColor &color)
+{
+    if (!QRect(QPoint(), size()).contains(pixel) || !ensureImage())
+        return;
+    reinterpret_cast<QRgb *>(m_image.scanLine(pixel.y()))[pixel.x()] = qPremultiply(color.rgba());
+    changed(QRect(pixel, QSize(1, 1)));
+}
+
 bool Surface::setImage(const QImage &picture, bool resizeTarget)
 {
     QString why;
@@ -373,8 +386,9 @@ QPainter *Surface::beginPaint(const QColor &penColor)
         break;
     }
     p.setCompositionMode(op);
-    QPen pen(colour, std::max(1.0, m_settings.lineWidth), penStyle(m_settings.drawStyle), Qt::RoundCap,
-             Qt::RoundJoin);
+    // Thin lines leave out their last pixel, as the platform's lines did.
+    QPen pen(colour, std::max(1.0, m_settings.lineWidth), penStyle(m_settings.drawStyle),
+             m_settings.lineWidth <= 1 ? Qt::FlatCap : Qt::RoundCap, Qt::RoundJoin);
     // Wide lines of the dashed styles are drawn solid, as the platform did.
     if (m_settings.lineWidth > 1 && m_settings.drawStyle >= 1 && m_settings.drawStyle <= 4)
         pen.setStyle(Qt::SolidLine);

@@ -75,6 +75,12 @@ public:
     // The background colour; the drawing is erased, as the platform did.
     void setBackground(const QColor &color);
 
+    // The picture itself for changes in place (at least size(), possibly
+    // larger); call changed() afterwards. Null when the size is refused.
+    QImage *backing();
+    // One pixel in [color], draw mode aside; outside the picture nothing.
+    void setPixel(const QPoint &pixel, const QColor &color);
+
     // Marks [pixels] (surface coordinates) changed: the target repaints once
     // when the event loop next runs, however many changes came before.
     void changed(const QRect &pixels);
