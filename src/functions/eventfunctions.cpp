@@ -40,14 +40,24 @@ QString drawingTarget(const QString &, const Entry &)
     return rt().objects ? rt().objects->containerName() : QString();
 }
 
+namespace {
+// The current point is single precision, as the platform kept it: a turtle
+// that walked 100 along a heading of 90 degrees stands at 150, not at
+// 150.000066339745.
+QString singleText(double v)
+{
+    return numberToText(QString::number(v, 'g', 7).toDouble());
+}
+} // namespace
+
 QString drawingX(const QString &, const Entry &)
 {
-    return rt().objects ? numberToText(rt().objects->drawingPoint().x()) : QStringLiteral("0");
+    return rt().objects ? singleText(rt().objects->drawingPoint().x()) : QStringLiteral("0");
 }
 
 QString drawingY(const QString &, const Entry &)
 {
-    return rt().objects ? numberToText(rt().objects->drawingPoint().y()) : QStringLiteral("0");
+    return rt().objects ? singleText(rt().objects->drawingPoint().y()) : QStringLiteral("0");
 }
 
 QString drawingColor(const QString &, const Entry &)

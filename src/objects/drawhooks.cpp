@@ -68,53 +68,7 @@ void turtleFollows(Surface *s)
     turtle::centreOn(t, s->target(), s->pixelOf(s->current()) + s->area().topLeft());
 }
 
-// Fills the area of one colour around [seed] with [colour]: a scan-line fill
-// with its own stack, so the size of the area never matters.
-QRect floodFillImage(QImage &img, const QPoint &seed, QRgb colour)
-{
-    if (!img.rect().contains(seed))
-        return QRect();
-    const int w = img.width(), h = img.height();
-    const QRgb old = img.pixel(seed);
-    if (old == colour)
-        return QRect();
-    auto row = [&img](int y) { return reinterpret_cast<QRgb *>(img.scanLine(y)); };
-    QRect changed;
-    std::vector<QPoint> stack{seed};
-    while (!stack.empty()) {
-        const QPoint p = stack.back();
-        stack.pop_back();
-        QRgb *line = row(p.y());
-        if (line[p.x()] != old)
-            continue;
-        int left = p.x(), right = p.x();
-        while (left > 0 && line[left - 1] == old)
-            --left;
-        while (right + 1 < w && line[right + 1] == old)
-            ++right;
-        for (int x = left; x <= right; ++x)
-            line[x] = colour;
-        changed |= QRect(left, p.y(), right - left + 1, 1);
-        for (const int y : {p.y() - 1, p.y() + 1}) {
-            if (y < 0 || y >= h)
-                continue;
-            const QRgb *next = row(y);
-            for (int x = left; x <= right; ++x) {
-                // One seed per run of the old colour.
-                if (next[x] == old && (x == left || next[x - 1] != old))
-                    stack.emplace_back(x, y);
-            }
-        }
-    }
-    return changed;
-}
-
 } // namespace
-
-QRect floodFillForTest(QImage &img, const QPoint &seed, QRgb colour)
-{
-    return floodFillImage(img, seed, colour);
-}
 
 QString QtObjectHooks::takeDrawingTarget(const QString &text)
 {
@@ -256,7 +210,7 @@ void QtObjectHooks::floodFill(qint32 color)
     set.fillColor = toQColor(color);
     const QPoint at = pixelAt(s, s->current());
     if (QImage *img = s->backing(); img && QRect(QPoint(), s->size()).contains(at))
-        s->changed(floodFillImage(*img, at, qPremultiply(set.fillColor.rgba())));
+        s->changed(objects::floodFill(*img, at, qPremultiply(set.fillColor.rgba())));
     set.fillStyle = 1;
 }
 

@@ -132,6 +132,11 @@ private:
     QRect m_dirty;
 };
 
+// Fills the area of the colour at [seed] (4-connected, bounded by every
+// other colour) with [colour], a premultiplied pixel value; the rectangle
+// changed, empty when nothing was.
+QRect floodFill(QImage &img, const QPoint &seed, QRgb colour);
+
 // The message for a refused picture size (own text, reported by callers
 // that have no surface yet).
 QString surfaceSizeMessage(const QSize &size);
