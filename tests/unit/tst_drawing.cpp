@@ -68,6 +68,9 @@ private slots:
     void clearKeepsWhatRedrawKept();
     void backgroundErasesDrawing();
     void positionSwitchesTarget();
+    void stampsAndShapes();
+    void goMovesAnObject();
+    void windowPictureShowsThroughSurface();
     void hugeSurfaceIsRefused();
     void badNumbersDrawNothingHarmful();
 
@@ -356,6 +359,58 @@ void TestDrawing::positionSwitchesTarget()
         u"ピクチャー１の枠は、0\r\nピクチャー１の10,10から20,10で線"_qs);
     QCOMPARE(value(u"場所"_qs), u"ピクチャー１"_qs);
     QCOMPARE(at(15, 10), black());
+}
+
+void TestDrawing::stampsAndShapes()
+{
+    QImage red(8, 4, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    const QString file = m_home.filePath(u"red.png"_qs);
+    QVERIFY(red.save(file));
+    run(program({u"出てこい", u"10,10へスタンプ", u"2,2で100,100へ大きくスタンプ"}) + u"\r\n形は、「"_qs +
+        file + u"」\r\n150,150へスタンプ\r\n2,3で160,10へ大きくスタンプ"_qs);
+    QVERIFY2(m_ui.reports.isEmpty(), qPrintable(m_ui.reports.join(u" | ")));
+    // The turtle's picture: its shell in the middle, transparent corners.
+    QVERIFY(at(26, 26) != white());
+    QCOMPARE(at(10, 10), white());
+    QVERIFY(at(132, 132) != white()); // twice as large
+    QCOMPARE(at(150, 150), qRgb(255, 0, 0));
+    QCOMPARE(at(157, 153), qRgb(255, 0, 0));
+    QCOMPARE(at(158, 150), white());
+    QCOMPARE(at(175, 21), qRgb(255, 0, 0)); // 16 × 12
+    QCOMPARE(at(176, 10), white());
+    // A picture that does not load leaves the shape as it was.
+    run(program({u"形は、「nothing-here.png」", u"10,10へスタンプ"}));
+    QVERIFY(m_ui.reports.isEmpty());
+    QVERIFY(at(26, 26) != white());
+}
+
+void TestDrawing::goMovesAnObject()
+{
+    run(u"ウィンドウ１を作る\r\nボタン１を作る\r\nボタン１の位置は、50,50\r\n向きは、90\r\n"
+        u"ボタン１を前へ20だけ進む\r\nボタン１を右へ10だけ進む\r\nボタン１を斜めへ10だけ進む"_qs);
+    QCOMPARE(value(u"ボタン１の位置"_qs), u"70,60"_qs);
+}
+
+void TestDrawing::windowPictureShowsThroughSurface()
+{
+    QImage blue(30, 20, QImage::Format_RGB32);
+    blue.fill(qRgb(0, 0, 255));
+    const QString file = m_home.filePath(u"blue.png"_qs);
+    QVERIFY(blue.save(file));
+    run(u"ウィンドウ１を作る\r\nウィンドウ１の絵は、「"_qs + file + u"」\r\n40,5から60,5で線"_qs);
+    Surface *s = Surface::of(registry().findObject(u"ウィンドウ１"_qs, true));
+    QVERIFY(s);
+    const QImage img = s->image();
+    QCOMPARE(img.pixel(29, 19) | 0xFF000000u, qRgb(0, 0, 255));
+    QCOMPARE(img.pixel(30, 19) | 0xFF000000u, white());
+    QCOMPARE(img.pixel(50, 5) | 0xFF000000u, black());
+    QCOMPARE(value(u"ウィンドウ１の絵"_qs), file);
+    // クリア goes back to the picture.
+    run(u"ウィンドウ１を作る\r\nウィンドウ１の絵は、「"_qs + file + u"」\r\n0,5から60,5で線\r\nクリア"_qs);
+    const QImage cleared = Surface::of(registry().findObject(u"ウィンドウ１"_qs, true))->image();
+    QCOMPARE(cleared.pixel(10, 5) | 0xFF000000u, qRgb(0, 0, 255));
+    QCOMPARE(cleared.pixel(50, 5) | 0xFF000000u, white());
 }
 
 void TestDrawing::hugeSurfaceIsRefused()
