@@ -99,7 +99,7 @@ void QtObjectHooks::setDrawingPoint(const QPointF &point, bool follows)
     if (!s)
         return;
     s->setCurrent(point);
-    if (follows && s->objectId() == registry().currentWindow()->id())
+    if (follows)
         turtleFollows(s);
 }
 

@@ -305,6 +305,11 @@ void TestDrawing::turtlePictureFollowsHeading()
     };
     QVERIFY(shows(23));
     QVERIFY(objects::turtle::frame(0) != objects::turtle::frame(6));
+    // It walks on the drawing target, its centre on the current point.
+    run(program({u"位置は、40,60", u"出てこい", u"右へ 90", u"前へ 30"}));
+    t = objects::turtle::current();
+    QCOMPARE(t->parentWidget(), registry().record(registry().findObject(u"ピクチャー１"_qs, true))->widget());
+    QCOMPARE(t->geometry().center(), QPoint(69, 59)); // the centre of a 32 × 32 picture at 70,60
     run(program({u"向きは、345", u"出てこい", u"左へ 15", u"隠す"}));
     t = objects::turtle::current();
     QVERIFY(shows(22));
