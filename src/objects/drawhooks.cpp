@@ -21,18 +21,9 @@ namespace zem::objects {
 
 namespace {
 
-ObjectRecord *targetRecord()
-{
-    Registry &reg = registry();
-    if (ObjectRecord *rec = reg.record(reg.currentContainerId()); rec && rec->widget())
-        return rec;
-    ZemWindow *w = reg.currentWindow();
-    return w ? reg.record(w->id()) : nullptr;
-}
-
 Surface *targetSurface()
 {
-    return Surface::of(targetRecord());
+    return Surface::ofDrawingTarget();
 }
 
 // Coordinates beyond this are held here, so that painting never sees numbers

@@ -156,6 +156,15 @@ Surface *Surface::of(ObjectRecord *record)
     return new Surface(record->id, target, window);
 }
 
+Surface *Surface::ofDrawingTarget()
+{
+    Registry &reg = registry();
+    if (ObjectRecord *rec = reg.record(reg.currentContainerId()); rec && rec->widget())
+        return of(rec);
+    ZemWindow *w = reg.currentWindow();
+    return w ? of(w->id()) : nullptr;
+}
+
 QRect Surface::area() const
 {
     if (!m_target)

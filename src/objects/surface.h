@@ -41,6 +41,9 @@ public:
     // first use; nullptr for other objects and for objects that are gone.
     static Surface *of(quint64 objectId);
     static Surface *of(ObjectRecord *record);
+    // The surface of the current drawing target (場所: the current
+    // container, else the current window); nullptr when it cannot draw.
+    static Surface *ofDrawingTarget();
     // The surface whose target is [widget] (a client area or picture box),
     // nullptr when it has none yet.
     static Surface *existing(const QWidget *widget);
