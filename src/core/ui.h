@@ -3,7 +3,10 @@
 // the open dialog and object access. The widget side and the console mode
 // each implement it.
 #include <QPoint>
+#include <QPointF>
+#include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -236,9 +239,114 @@ public:
     virtual QString activeWindowCaption() { return QString(); }
 };
 
+// Drawing on the current drawing target (a window or picture box) and the
+// turtle. Points are in the target's units (its 座標); colours are colour
+// values of the language (0x00BBGGRR). A target that cannot draw draws
+// nothing; the defaults draw nothing anywhere.
+class DrawingHooks {
+public:
+    virtual ~DrawingHooks() = default;
+    // A position text that starts with an object and "の" (ピクチャー１の10,20)
+    // makes that object the drawing target; returns the rest of the text (the
+    // whole text when it names no object).
+    virtual QString takeDrawingTarget(const QString &text) { return text; }
+    virtual QPointF drawingPoint() { return QPointF(); }
+    // Moves the current point; the turtle follows when [turtleFollows].
+    virtual void setDrawingPoint(const QPointF &point, bool turtleFollows)
+    {
+        (void)point;
+        (void)turtleFollows;
+    }
+    // The target's size in its units.
+    virtual QSizeF drawingSize() { return QSizeF(); }
+    // A line to [to] (the current point moves there).
+    virtual void drawLine(const QPointF &to, qint32 color)
+    {
+        (void)to;
+        (void)color;
+    }
+    // An ellipse in [box]; filled with [color] when [filled].
+    virtual void drawEllipse(const QRectF &box, qint32 color, bool filled)
+    {
+        (void)box;
+        (void)color;
+        (void)filled;
+    }
+    // A box from the current point to [corner].
+    virtual void drawBox(const QPointF &corner, qint32 color, bool filled)
+    {
+        (void)corner;
+        (void)color;
+        (void)filled;
+    }
+    // One pixel at the current point.
+    virtual void drawPoint(qint32 color) { (void)color; }
+    // Fills the area of one colour around the current point.
+    virtual void floodFill(qint32 color) { (void)color; }
+    // Writes [text] at the current point in [color]: without a carriage
+    // return the current point moves to its right end, with one the current
+    // point stays where the last line left it (the start of the next line).
+    virtual void drawText(const QString &text, qint32 color)
+    {
+        (void)text;
+        (void)color;
+    }
+    // Paints the turtle's picture at [topLeft] (else centred on the current
+    // point), scaled by [sx], [sy].
+    virtual void stamp(const std::optional<QPointF> &topLeft, double sx, double sy)
+    {
+        (void)topLeft;
+        (void)sx;
+        (void)sy;
+    }
+    // The colour at [point] (else the current point) of the target; nullopt
+    // outside it or without a target.
+    virtual std::optional<qint32> pointColor(const std::optional<QPointF> &point)
+    {
+        (void)point;
+        return std::nullopt;
+    }
+    // The target's own settings: foreground (色), background (背景), line
+    // width (太さ), font size and name.
+    virtual void setDrawingForeground(qint32 color) { (void)color; }
+    virtual void setDrawingBackground(qint32 color) { (void)color; }
+    virtual void setLineWidth(double width) { (void)width; }
+    virtual void setFontSize(double size) { (void)size; }
+    virtual void setFontName(const QString &name) { (void)name; }
+    // The turtle: [frame] 0-23 of its direction pictures (turtle mode only).
+    virtual void setTurtleFrame(int frame) { (void)frame; }
+    // 形: the default turtle for an empty [picture], else a picture file or
+    // object; false when it cannot be loaded.
+    virtual bool setTurtleShape(const QString &picture)
+    {
+        (void)picture;
+        return false;
+    }
+    // 出てこい and 隠 without an object.
+    virtual void showTurtle(bool visible) { (void)visible; }
+    // 再描画: the object's drawing becomes its picture; false when [reference]
+    // names none (the error is reported).
+    virtual bool keepDrawing(const QString &reference)
+    {
+        (void)reference;
+        return false;
+    }
+    // クリア without an object: the drawing target's drawing goes.
+    virtual void clearDrawing() {}
+    // 進: moves the object [reference] by [dx], [dy] pixels; false when it
+    // names none.
+    virtual bool moveObjectBy(const QString &reference, double dx, double dy)
+    {
+        (void)reference;
+        (void)dx;
+        (void)dy;
+        return false;
+    }
+};
+
 // Objects, properties and windows; the objects layer fills these in. The
 // default answers "no such object" everywhere.
-class ObjectHooks : public ItemHooks, public EditHooks, public DesktopHooks {
+class ObjectHooks : public ItemHooks, public EditHooks, public DesktopHooks, public DrawingHooks {
 public:
     // Start of a run: every window closes and the object tables empty.
     virtual void reset() {}

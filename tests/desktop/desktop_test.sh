@@ -182,6 +182,54 @@ if [ -n "$win" ]; then
   [ "$status" = 0 ] || fail "counter: closing with the title-bar button ended with status $status"
 fi
 
+# color_at X Y: "R G B" of a point of the window's client area on the screen.
+color_at() {
+  shot "$win" "$work/pixel.ppm" "$1" "$2" 1 1 && pnmtoplainpnm "$work/pixel.ppm" | awk 'NR > 3 { for (i = 1; i <= NF; i++) v = v (v == "" ? "" : " ") $i } END { print v }'
+}
+
+# wait_color X Y "R G B": waits (the turtle walks step by step) until that
+# point shows the colour.
+wait_color() {
+  for _ in $(seq 200); do
+    [ "$(color_at "$1" "$2")" = "$3" ] && return 0
+    alive || break
+    sleep 0.1
+  done
+  return 1
+}
+
+# --- The turtle example draws its flower step by step: the yellow middle,
+# the green stem, a white background, the turtle at the foot of the stem.
+start "$SRC/examples/turtle_flower.zem" "カメの花"
+if [ -n "$win" ]; then
+  wait_color 200 280 "0 128 0" || fail "turtle_flower: the stem is not drawn (got $(color_at 200 280))"
+  [ "$(color_at 200 150)" = "255 255 0" ] || fail "turtle_flower: the middle is $(color_at 200 150), not yellow"
+  [ "$(color_at 20 20)" = "255 255 255" ] || fail "turtle_flower: the background is $(color_at 20 20)"
+  # The turtle ends its walk at the foot of the stem.
+  for _ in $(seq 100); do
+    shot "$win" "$work/turtle.ppm" 184 329 32 32
+    [ "$(dark "$work/turtle.ppm")" -gt 100 ] && break
+    sleep 0.1
+  done
+  [ "$(dark "$work/turtle.ppm")" -gt 100 ] || fail "turtle_flower: no turtle at the foot of the stem"
+  alive || fail "turtle_flower: the program died"
+  close_window
+  ended
+  [ "$status" = 0 ] || fail "turtle_flower: ended with status $status"
+fi
+
+# --- The bar chart example: blue bars, the highest one red, on a white
+# picture box.
+start "$SRC/examples/bar_chart.zem" "売上グラフ"
+if [ -n "$win" ]; then
+  wait_color 363 173 "255 0 0" || fail "bar_chart: the highest bar is $(color_at 363 173), not red"
+  [ "$(color_at 88 223)" = "0 0 255" ] || fail "bar_chart: the first bar is $(color_at 88 223), not blue"
+  [ "$(color_at 88 100)" = "255 255 255" ] || fail "bar_chart: above the first bar is $(color_at 88 100)"
+  close_window
+  ended
+  [ "$status" = 0 ] || fail "bar_chart: ended with status $status"
+fi
+
 # --- Events: the window, a label, double clicks, typed text (ASCII typed,
 # Japanese pasted), a question answered with a real click.
 start "$here/events.zem" "始め"
