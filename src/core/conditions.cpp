@@ -508,7 +508,7 @@ bool compareTexts(QString v, QString o, int code, const std::optional<QString> &
 // texts would.
 bool isPlainWhole(double x)
 {
-    return std::fabs(x) < 1e15 && x == std::trunc(x);
+    return std::fabs(x) < 1e15 && x == double(qint64(x)); // the cast is exact below 10^15
 }
 
 } // namespace

@@ -18,8 +18,8 @@ Value Value::fromNumber(double number)
     // reads back as the same number; anything else is rounded through its
     // text, as storing the text would.
     if (number == 0) {
-        v.m_number = 0; // never -0
-    } else if (std::fabs(number) < 1e15 && number == std::trunc(number)) {
+        v.m_number = 0;                                                        // never -0
+    } else if (std::fabs(number) < 1e15 && number == double(qint64(number))) { // exact below 10^15
         v.m_number = number;
     } else {
         v.m_text = numberToText(number);

@@ -657,20 +657,13 @@ const ValuePlan *cachedPlan(const QString &text)
     return &it->second;
 }
 
-// The variable that the name of [p] names, as found last time while no table
-// it was looked up in has changed since.
-Entry *variableOf(const ValuePlan &p)
+// variableOf when the quick answers do not hold.
+Entry *lookUpVariable(const ValuePlan &p)
 {
     if (p.folded.isEmpty())
         return nullptr;
     Runtime &r = rt();
     KeyedTable *frame = r.locals;
-    // A frame's entry stands before every other, so a name found in a row of
-    // the frame is found there again while that row holds the same key:
-    // each call's new frame needs no search for its parameters.
-    if (frame && p.localRow >= 0 && p.localRow < frame->size() &&
-        sameKey(frame->foldedAt(p.localRow), p.folded))
-        return frame->at(p.localRow);
     const quint64 frameVersion = frame ? frame->version() : 0;
     const bool sameTables = p.variableGlobal == TableChanges::global && p.variableFile == r.currentFile;
     if (sameTables && p.variableLocals == frame && p.variableLocalsVersion == frameVersion)
@@ -689,6 +682,24 @@ Entry *variableOf(const ValuePlan &p)
     p.variableLocalsVersion = frameVersion;
     p.variableFile = r.currentFile;
     return p.variable;
+}
+
+// The variable that the name of [p] names, as found last time while no table
+// it was looked up in has changed since.
+inline Entry *variableOf(const ValuePlan &p)
+{
+    Runtime &r = rt();
+    if (KeyedTable *frame = r.locals) {
+        // A frame's entry stands before every other, so a name found in a
+        // row of the frame is found there again while that row holds the
+        // same key: each call's new frame needs no search for its parameters.
+        if (p.localRow >= 0 && p.localRow < frame->size() && sameKey(frame->foldedAt(p.localRow), p.folded))
+            return frame->at(p.localRow);
+    } else if (!p.variableLocals && p.variableGlobal == TableChanges::global &&
+               p.variableFile == r.currentFile && !p.folded.isEmpty()) {
+        return p.variable;
+    }
+    return lookUpVariable(p);
 }
 
 // True when [p] is the plan of a bare variable name written as it stands
