@@ -3,6 +3,7 @@
 
 #include "controls.h"
 #include "objecttypes.h"
+#include "surface.h"
 #include "zemwindow.h"
 
 #include "core/routines.h"
@@ -165,6 +166,13 @@ void containerSet(PropertyTarget &t)
 void pictureSet(PropertyTarget &t)
 {
     QWidget *w = t.widget();
+    if (t.object.type == Type::Window) {
+        // A window shows its picture at the top left of its drawing surface.
+        if (Surface *s = Surface::of(&t.object))
+            s->setPicture(QImage(t.value()), false);
+        t.object.pictureFile = t.value();
+        return;
+    }
     const QPixmap picture(t.value());
     if (auto *button = qobject_cast<QAbstractButton *>(w))
         button->setIcon(QIcon(picture));
@@ -270,7 +278,11 @@ const PropertyTable &commonPropertyTable()
          [](PropertyTarget &t) {
              if (auto *button = qobject_cast<QPushButton *>(t.widget()))
                  button->setFlat(false); // the graphical look shows the colour
-             setBackground(t.widget(), valueColor(t.request));
+             // A drawing surface takes the colour and loses its drawing.
+             if (Surface *s = Surface::of(&t.object))
+                 s->setBackground(valueColor(t.request));
+             else
+                 setBackground(t.widget(), valueColor(t.request));
          }},
         {u"透明色",
          [](PropertyTarget &t) {

@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "registry.h"
+#include "surface.h"
 #include "zemwindow.h"
 
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,25 +49,24 @@ PictureWidget::PictureWidget(QWidget *parent) : QFrame(parent)
 
 void PictureWidget::setPicture(const QPixmap &picture, bool autoSize)
 {
-    m_picture = picture;
-    if (autoSize)
-        fitPicture();
-    update();
+    if (Surface *s = Surface::of(registry().recordOf(this)))
+        s->setPicture(picture.toImage(), autoSize);
 }
 
 void PictureWidget::fitPicture()
 {
-    if (!m_picture.isNull())
-        resize(m_picture.deviceIndependentSize().toSize() + QSize(2 * frameWidth(), 2 * frameWidth()));
+    Surface *s = Surface::existing(this);
+    if (s && !s->picture().isNull())
+        resize(s->picture().size() + QSize(2 * frameWidth(), 2 * frameWidth()));
 }
 
 void PictureWidget::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
-    if (m_picture.isNull())
-        return;
-    QPainter painter(this);
-    painter.drawPixmap(contentsRect().topLeft(), m_picture);
+    if (Surface *s = Surface::existing(this)) {
+        QPainter painter(this);
+        s->paint(painter, event->rect());
+    }
 }
 
 void ShapeWidget::paintEvent(QPaintEvent *)

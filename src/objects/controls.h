@@ -51,7 +51,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// A picture box: a plain surface with a picture and a white background.
+// A picture box: a white box that shows its drawing surface (surface.h).
 class PictureWidget : public QFrame {
     Q_OBJECT
 public:
@@ -62,9 +62,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    QPixmap m_picture;
 };
 
 // A check box that a program can keep from changing its own state on a click.

@@ -1,19 +1,39 @@
 #include "zemwindow.h"
 
 #include "events.h"
+#include "surface.h"
 
 #include "core/runtime.h"
 
 #include <QCloseEvent>
 #include <QLayout>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
 namespace zem::objects {
 
+namespace {
+// The client area shows the window's drawing surface.
+class ClientArea : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (Surface *s = Surface::existing(this)) {
+            QPainter painter(this);
+            s->paint(painter, event->rect());
+        }
+    }
+};
+} // namespace
+
 ZemWindow::ZemWindow(bool isMain) : m_isMain(isMain)
 {
-    m_client = new QWidget(this);
+    m_client = new ClientArea(this);
     m_client->setAutoFillBackground(true);
     QPalette p = m_client->palette();
     p.setColor(QPalette::Window, Qt::white);
