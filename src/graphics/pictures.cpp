@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <tuple>
 
 namespace zem::graphics {
 namespace {
@@ -310,21 +311,23 @@ QImage programIcon(const QByteArray &file, int index, int side)
     }
     const qint64 entry = groupAt + 6 + 14 * best;
     const auto iconId = b.u16(entry + 12);
-    std::optional<std::pair<qint64, quint32>> data;
+    qint64 dataAt = -1;
+    quint32 dataSize = 0;
     for (const auto &[id, word] : res.entries(*icons & 0x7FFFFFFFu))
         if (iconId && id == *iconId)
-            data = res.leaf(word);
-    if (!data)
+            if (const auto leaf = res.leaf(word))
+                std::tie(dataAt, dataSize) = *leaf;
+    if (dataAt < 0)
         return QImage();
     QByteArray ico;
-    ico.reserve(22 + int(data->second));
+    ico.reserve(22 + qsizetype(dataSize));
     auto put16 = [&](quint16 v) { ico.append(char(v & 0xFF)).append(char(v >> 8)); };
     auto put32 = [&](quint32 v) { put16(quint16(v & 0xFFFF)), put16(quint16(v >> 16)); };
     put16(0), put16(1), put16(1);
     ico.append(file.constData() + entry, 8); // width, height, colours, reserved, planes, bits
-    put32(data->second);
+    put32(dataSize);
     put32(22);
-    ico.append(file.constData() + data->first, qsizetype(data->second));
+    ico.append(file.constData() + dataAt, qsizetype(dataSize));
     QBuffer buffer(&ico);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
