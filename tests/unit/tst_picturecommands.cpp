@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -255,6 +256,17 @@ void TestPictureCommands::transitions()
 
 void TestPictureCommands::transitionStopsWithTheRun()
 {
+    // A stop during a slow fade ends the run: the picture is left final and
+    // the next line never runs.
+    QTimer::singleShot(300, [] { rt().stopFlag = true; });
+    run(QStringLiteral(
+        "ピクチャー２を作る\r\nピクチャー２の大きさは、4,2\r\nピクチャー２の枠は、0\r\n"
+        "ピクチャー２の背景は、緑\r\nピクチャー１をピクチャー２へ1でフェードイン\r\nピクチャー３を作る"));
+    QVERIFY(!registry().findObject(QStringLiteral("ピクチャー３"), true));
+    QCOMPARE(rgb(surfaceImage(QStringLiteral("ピクチャー１")).pixel(1, 1)),
+             rgb(surfaceImage(QStringLiteral("ピクチャー２")).pixel(1, 1)));
+    rt().stopFlag = false;
+
     run(QStringLiteral("ピクチャー１をフェードイン"));
     QVERIFY(reported(40));
     m_ui.reports.clear();
