@@ -61,6 +61,8 @@ void hide(StatementRecord &r, RunContext &, int, int)
 {
     if (!r.object.isEmpty())
         objects().hideObject(r.object);
+    else
+        objects().showTurtle(false);
 }
 
 void closeCommand(StatementRecord &r, RunContext &, int, int)
@@ -125,8 +127,10 @@ void insert(StatementRecord &r, RunContext &, int, int)
 void clear(StatementRecord &r, RunContext &, int, int)
 {
     const QString what = r.object.trimmed();
-    if (what.isEmpty())
-        return; // the drawing target is cleared by the drawing commands
+    if (what.isEmpty()) {
+        objects().clearDrawing();
+        return;
+    }
     if (what == u"乱数") {
         const QString seed = lookUpParticles(r, {QStringLiteral("で")}).value(0);
         seedRandom(evaluateNumber(seed));

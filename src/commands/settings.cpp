@@ -1,4 +1,5 @@
 // The command 設定 and the setting items (ITEM は、VALUE).
+#include "drawing.h"
 #include "handlers.h"
 
 #include "core/errors.h"
@@ -172,23 +173,16 @@ struct SettingLine {
     CommandHandler handler;
 };
 
-// Drawing and font items until drawing exists: the line is still a
-// setting, never a variable of that name, and says so.
-void itemNotYet(StatementRecord &r, RunContext &, int, int)
-{
-    reportError(Err::NotYet, Icon::Warning, r.verb);
-}
-
 // In registration order.
 const SettingLine kSettingItems[] = {
-    {u"色,いろ", itemNotYet},
-    {u"形,かたち", itemNotYet},
-    {u"背景,はいけい", itemNotYet},
+    {u"色,いろ", itemColor},
+    {u"形,かたち", itemShape},
+    {u"背景,はいけい", itemBackground},
     {u"タイトル", itemTitle},
-    {u"位置,いち", itemNotYet},
+    {u"位置,いち", itemPosition},
     {u"場所,ばしょ", itemContainer},
-    {u"向き,むき", itemNotYet},
-    {u"太さ,ふとさ", itemNotYet},
+    {u"向き,むき", itemDirection},
+    {u"太さ,ふとさ", itemLineWidth},
     {u"エラー", itemErrorMode},
     {u"処理状況", itemProgress},
     {u"マウスカーソル", itemCursor},
@@ -200,8 +194,8 @@ const SettingLine kSettingItems[] = {
     {u"起動時設定", itemCommandLine},
     {u"設定ファイル", itemSettingsFile},
     {u"ここだけの変数", itemLocalVariables},
-    {u"文字サイズ", itemNotYet},
-    {u"書体", itemNotYet},
+    {u"文字サイズ", itemFontSize},
+    {u"書体", itemFontName},
     {u"押したキー", itemPressedKey},
     {u"押したキー番号", itemPressedKeyCode},
 };

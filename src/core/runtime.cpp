@@ -119,6 +119,7 @@ void resetRunState()
     r.runStatus = StatusRunning;
     r.sore.clear();
     r.thisObject = r.keptThis = 0;
+    r.drawing = {};
     seedRandomFromClock();
     r.context.files.clear();
     r.context.files.push_back(std::make_unique<FileRecord>());

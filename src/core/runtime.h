@@ -105,6 +105,14 @@ struct Runtime {
 
     EventRecord event;
 
+    // The drawing state shared by the drawing commands and the turtle.
+    struct {
+        qint32 color = 0;    // the drawing colour (0x00BBGGRR)
+        double heading = 90; // degrees, 0 right, counter-clockwise
+        bool penDown = true;
+        bool turtleMode = true; // the turtle's picture follows its heading
+    } drawing;
+
     // Errors and protection.
     ErrorRecord error;
     // Indexed by Safety; the last flag asks before every command of any category.

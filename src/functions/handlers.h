@@ -183,6 +183,10 @@ QString pressedButton(const QString &args, const Entry &entry);
 QString pressedKey(const QString &args, const Entry &entry);
 QString pressedKeyCode(const QString &args, const Entry &entry);
 QString drawingTarget(const QString &args, const Entry &entry);
+QString drawingX(const QString &args, const Entry &entry);
+QString drawingY(const QString &args, const Entry &entry);
+QString drawingColor(const QString &args, const Entry &entry);
+QString pointColor(const QString &args, const Entry &entry);
 QString droppedFiles(const QString &args, const Entry &entry);
 
 // filefunctions.cpp

@@ -220,6 +220,8 @@ QString fillColorGet(PropertyTarget &t)
 {
     if (auto *shape = qobject_cast<ShapeWidget *>(t.widget()))
         return colorText(shape->fillColor);
+    if (QString kept; drawingFillColor(t, &kept, nullptr))
+        return kept;
     // Kept for the drawing commands; black until set.
     return colorToText(t.object.settings.value(QStringLiteral("塗りつぶし色"), QStringLiteral("0")).toInt());
 }
@@ -231,6 +233,8 @@ void fillColorSet(PropertyTarget &t)
         shape->update();
         return;
     }
+    if (const QColor c = valueColor(t.request); drawingFillColor(t, nullptr, &c))
+        return;
     t.object.settings.insert(QStringLiteral("塗りつぶし色"), QString::number(colorFromText(t.raw())));
 }
 

@@ -724,21 +724,12 @@ const PropertyTable &pictureTable()
                  if (autoSizes(t.object))
                      t.as<PictureWidget>()->fitPicture();
              }},
-            // Drawing settings are kept for the drawing commands.
-            keptRow(u"再描画", u"1"),
-            keptRow(u"描画モード", u"13"),
-            keptWordRow(u"描画スタイル", lineStyleWords),
-            keptWordRow(u"塗りつぶしスタイル", fillStyleWords, u"1"),
-            {u"座標",
-             [](PropertyTarget &t) {
-                 return optionName(t.object.settings.value(t.name(), QStringLiteral("0")).toInt(),
-                                   scaleWords());
-             },
-             [](PropertyTarget &t) {
-                 const int i = int(scaleWords().indexOf(t.value()));
-                 if (i >= 0) // other values leave it
-                     t.object.settings.insert(t.name(), QString::number(i));
-             }},
+            // Drawing settings, kept by the picture box's surface.
+            persistentRow(u"再描画"),
+            drawModeRow(),
+            drawStyleRow(),
+            fillStyleRow(),
+            scaleRow(),
         },
         &commonPropertyTable()};
     return table;

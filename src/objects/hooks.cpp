@@ -6,7 +6,9 @@
 
 #include "properties.h"
 #include "registry.h"
+#include "surface.h"
 #include "tray.h"
+#include "turtle.h"
 #include "zemwindow.h"
 
 #include "core/errors.h"
@@ -201,6 +203,10 @@ void QtObjectHooks::setContainer(const QString &reference)
     reg.setCurrentContainer(id);
     if (rec->type == Type::Window)
         reg.setCurrentWindow(static_cast<ZemWindow *>(rec->widget()));
+    // The turtle walks on the new drawing target.
+    if (Surface *s = Surface::of(rec); s && s->target())
+        if (QLabel *t = turtle::current())
+            turtle::centreOn(t, s->target(), s->pixelOf(s->current()) + s->area().topLeft());
 }
 
 QString QtObjectHooks::containerName()

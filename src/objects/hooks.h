@@ -60,6 +60,30 @@ public:
     void copyPicture(const QString &source, const QString &destination, qint64 rop) override;
     void resizePicture(const QString &source, const QString &destination, const QString &size) override;
     void savePicture(const QString &reference, const QString &path) override;
+    // Drawing (drawhooks.cpp).
+    QString takeDrawingTarget(const QString &text) override;
+    QPointF drawingPoint() override;
+    void setDrawingPoint(const QPointF &point, bool turtleFollows) override;
+    QSizeF drawingSize() override;
+    void drawLine(const QPointF &to, qint32 color) override;
+    void drawEllipse(const QRectF &box, qint32 color, bool filled) override;
+    void drawBox(const QPointF &corner, qint32 color, bool filled) override;
+    void drawPoint(qint32 color) override;
+    void floodFill(qint32 color) override;
+    void drawText(const QString &text, qint32 color) override;
+    void stamp(const std::optional<QPointF> &topLeft, double sx, double sy) override;
+    std::optional<qint32> pointColor(const std::optional<QPointF> &point) override;
+    void setDrawingForeground(qint32 color) override;
+    void setDrawingBackground(qint32 color) override;
+    void setLineWidth(double width) override;
+    void setFontSize(double size) override;
+    void setFontName(const QString &name) override;
+    void setTurtleFrame(int frame) override;
+    bool setTurtleShape(const QString &picture) override;
+    void showTurtle(bool visible) override;
+    bool keepDrawing(const QString &reference) override;
+    void clearDrawing() override;
+    bool moveObjectBy(const QString &reference, double dx, double dy) override;
 
 private:
     int m_applicationCursor = 0;

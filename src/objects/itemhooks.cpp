@@ -4,6 +4,7 @@
 #include "controls.h"
 #include "properties.h"
 #include "registry.h"
+#include "surface.h"
 #include "tray.h"
 #include "zemwindow.h"
 
@@ -133,8 +134,8 @@ bool QtObjectHooks::clearObject(const QString &reference)
         combo->clear();
     else if (auto *label = qobject_cast<QLabel *>(w))
         label->clear();
-    else if (w)
-        w->update(); // pictures and windows: their drawing goes with the drawing commands
+    else if (Surface *surface = Surface::of(rec))
+        surface->clear();
     return true;
 }
 

@@ -87,6 +87,16 @@ const QStringList &lineStyleWords();
 const QStringList &fillStyleWords();
 const QStringList &scaleWords();
 
+// The drawing settings of windows and picture boxes (drawproperties.cpp).
+PropertyRow drawModeRow();
+PropertyRow drawStyleRow();
+PropertyRow fillStyleRow();
+PropertyRow scaleRow();
+PropertyRow persistentRow(std::u16string_view names);
+// 塗りつぶし色 of a window or picture box: reads into [get] or writes [set];
+// false for other objects.
+bool drawingFillColor(PropertyTarget &t, QString *get, const QColor *set);
+
 // The tables of each kind.
 const PropertyTable &commonPropertyTable();
 const PropertyTable &windowPropertyTable();

@@ -2,6 +2,7 @@
 
 #include "controls.h"
 #include "events.h"
+#include "surface.h"
 #include "zemwindow.h"
 
 #include "core/errors.h"
@@ -378,7 +379,10 @@ quint64 Registry::makeControl(const QString &target, const QString &alias, bool 
     const quint64 id = add(rec);
     window->prop.insert(word, QString::number(index));
     if (QWidget *w = qobject_cast<QWidget *>(handle)) {
-        w->move(window->drawPosition);
+        // A control made inside a picture box goes to the box's current point.
+        const Surface *box = Surface::existing(currentContainer());
+        w->move(box && box->objectId() != window->id() ? box->pixelOf(box->current()).toPoint()
+                                                       : window->drawPosition);
         w->setFont(window->font());
         if (info->type == Type::Picture)
             copyBackground(window->client(), w);

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 namespace zem::objects {
 
 namespace {
@@ -59,6 +61,47 @@ Qt::BrushStyle brushStyle(int fillStyle)
 }
 
 } // namespace
+
+// Fills the area of one colour around [seed] with [colour]: a scan-line fill
+// with its own stack, so the size of the area never matters.
+QRect floodFill(QImage &img, const QPoint &seed, QRgb colour)
+{
+    if (!img.rect().contains(seed))
+        return QRect();
+    const int w = img.width(), h = img.height();
+    const QRgb old = img.pixel(seed);
+    if (old == colour)
+        return QRect();
+    auto row = [&img](int y) { return reinterpret_cast<QRgb *>(img.scanLine(y)); };
+    QRect changed;
+    std::vector<QPoint> stack{seed};
+    while (!stack.empty()) {
+        const QPoint p = stack.back();
+        stack.pop_back();
+        QRgb *line = row(p.y());
+        if (line[p.x()] != old)
+            continue;
+        int left = p.x(), right = p.x();
+        while (left > 0 && line[left - 1] == old)
+            --left;
+        while (right + 1 < w && line[right + 1] == old)
+            ++right;
+        for (int x = left; x <= right; ++x)
+            line[x] = colour;
+        changed |= QRect(left, p.y(), right - left + 1, 1);
+        for (const int y : {p.y() - 1, p.y() + 1}) {
+            if (y < 0 || y >= h)
+                continue;
+            const QRgb *next = row(y);
+            for (int x = left; x <= right; ++x) {
+                // One seed per run of the old colour.
+                if (next[x] == old && (x == left || next[x - 1] != old))
+                    stack.emplace_back(x, y);
+            }
+        }
+    }
+    return changed;
+}
 
 QString surfaceSizeMessage(const QSize &size)
 {
@@ -224,6 +267,19 @@ QImage Surface::image()
     return s == m_image.size() ? m_image : m_image.copy(QRect(QPoint(), s));
 }
 
+QImage *Surface::backing()
+{
+    return ensureImage() ? &m_image : nullptr;
+}
+
+void Surface::setPixel(const QPoint &pixel, const QColor &color)
+{
+    if (!QRect(QPoint(), size()).contains(pixel) || !ensureImage())
+        return;
+    reinterpret_cast<QRgb *>(m_image.scanLine(pixel.y()))[pixel.x()] = qPremultiply(color.rgba());
+    changed(QRect(pixel, QSize(1, 1)));
+}
+
 bool Surface::setImage(const QImage &picture, bool resizeTarget)
 {
     QString why;
@@ -373,8 +429,9 @@ QPainter *Surface::beginPaint(const QColor &penColor)
         break;
     }
     p.setCompositionMode(op);
-    QPen pen(colour, std::max(1.0, m_settings.lineWidth), penStyle(m_settings.drawStyle), Qt::RoundCap,
-             Qt::RoundJoin);
+    // Thin lines leave out their last pixel, as the platform's lines did.
+    QPen pen(colour, std::max(1.0, m_settings.lineWidth), penStyle(m_settings.drawStyle),
+             m_settings.lineWidth <= 1 ? Qt::FlatCap : Qt::RoundCap, Qt::RoundJoin);
     // Wide lines of the dashed styles are drawn solid, as the platform did.
     if (m_settings.lineWidth > 1 && m_settings.drawStyle >= 1 && m_settings.drawStyle <= 4)
         pen.setStyle(Qt::SolidLine);

@@ -75,6 +75,12 @@ public:
     // The background colour; the drawing is erased, as the platform did.
     void setBackground(const QColor &color);
 
+    // The picture itself for changes in place (at least size(), possibly
+    // larger); call changed() afterwards. Null when the size is refused.
+    QImage *backing();
+    // One pixel in [color], draw mode aside; outside the picture nothing.
+    void setPixel(const QPoint &pixel, const QColor &color);
+
     // Marks [pixels] (surface coordinates) changed: the target repaints once
     // when the event loop next runs, however many changes came before.
     void changed(const QRect &pixels);
@@ -125,6 +131,11 @@ private:
     bool m_updatePending = false;
     QRect m_dirty;
 };
+
+// Fills the area of the colour at [seed] (4-connected, bounded by every
+// other colour) with [colour], a premultiplied pixel value; the rectangle
+// changed, empty when nothing was.
+QRect floodFill(QImage &img, const QPoint &seed, QRgb colour);
 
 // The message for a refused picture size (own text, reported by callers
 // that have no surface yet).

@@ -352,28 +352,12 @@ const PropertyTable &windowPropertyTable()
             {u"最小化ボタン|最大化ボタン|システムメニュー",
              [](PropertyTarget &t) { return truthText(windowOf(t)->windowFlags() & titleBarHint(t.name())); },
              titleBarSet},
-            {u"座標",
-             [](PropertyTarget &t) { return optionName(keptGet(t, QString()).toInt(), scaleWords()); },
-             [](PropertyTarget &t) {
-                 const int i = int(scaleWords().indexOf(t.value()));
-                 if (i >= 0) // other values leave it
-                     windowOf(t)->prop.insert(t.name(), QString::number(i));
-             }},
-            // Drawing settings are kept for the drawing commands.
-            {u"描画スタイル",
-             [](PropertyTarget &t) { return optionName(keptGet(t, QString()).toInt(), lineStyleWords()); },
-             [](PropertyTarget &t) {
-                 windowOf(t)->prop.insert(t.name(), QString::number(wordIndex(t.request, lineStyleWords())));
-             }},
-            {u"塗りつぶしスタイル",
-             [](PropertyTarget &t) { return optionName(keptGet(t, QString()).toInt(), fillStyleWords()); },
-             [](PropertyTarget &t) {
-                 windowOf(t)->prop.insert(t.name(), QString::number(wordIndex(t.request, fillStyleWords())));
-             }},
-            {u"描画モード", [](PropertyTarget &t) { return keptGet(t, QStringLiteral("13")); },
-             [](PropertyTarget &t) { windowOf(t)->prop.insert(t.name(), QString::number(t.whole())); }},
-            {u"再描画|オブジェクト再描画", [](PropertyTarget &t) { return keptGet(t, QStringLiteral("1")); },
-             [](PropertyTarget &t) { windowOf(t)->prop.insert(t.name(), truthText(t.on())); }},
+            // Drawing settings, kept by the window's surface.
+            scaleRow(),
+            drawStyleRow(),
+            fillStyleRow(),
+            drawModeRow(),
+            persistentRow(u"再描画|オブジェクト再描画"),
             {u"描画ロック", [](PropertyTarget &t) { return keptGet(t, QStringLiteral("0")); },
              [](PropertyTarget &t) { windowOf(t)->prop.insert(t.name(), truthText(t.on())); }},
         },
