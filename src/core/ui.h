@@ -327,219 +327,221 @@ public:
     {
         (void)reference;
         (void)path;
+    }
+};
 
-        // Drawing on the current drawing target (a window or picture box) and the
-        // turtle. Points are in the target's units (its 座標); colours are colour
-        // values of the language (0x00BBGGRR). A target that cannot draw draws
-        // nothing; the defaults draw nothing anywhere.
-        class DrawingHooks {
-        public:
-            virtual ~DrawingHooks() = default;
-            // A position text that starts with an object and "の" (ピクチャー１の10,20)
-            // makes that object the drawing target; returns the rest of the text (the
-            // whole text when it names no object).
-            virtual QString takeDrawingTarget(const QString &text) { return text; }
-            virtual QPointF drawingPoint() { return QPointF(); }
-            // Moves the current point; the turtle follows when [turtleFollows].
-            virtual void setDrawingPoint(const QPointF &point, bool turtleFollows)
-            {
-                (void)point;
-                (void)turtleFollows;
-            }
-            // The target's size in its units.
-            virtual QSizeF drawingSize() { return QSizeF(); }
-            // A line to [to] (the current point moves there).
-            virtual void drawLine(const QPointF &to, qint32 color)
-            {
-                (void)to;
-                (void)color;
-            }
-            // An ellipse in [box]; filled with [color] when [filled].
-            virtual void drawEllipse(const QRectF &box, qint32 color, bool filled)
-            {
-                (void)box;
-                (void)color;
-                (void)filled;
-            }
-            // A box from the current point to [corner].
-            virtual void drawBox(const QPointF &corner, qint32 color, bool filled)
-            {
-                (void)corner;
-                (void)color;
-                (void)filled;
-            }
-            // One pixel at the current point.
-            virtual void drawPoint(qint32 color) { (void)color; }
-            // Fills the area of one colour around the current point.
-            virtual void floodFill(qint32 color) { (void)color; }
-            // Writes [text] at the current point in [color]: without a carriage
-            // return the current point moves to its right end, with one the current
-            // point stays where the last line left it (the start of the next line).
-            virtual void drawText(const QString &text, qint32 color)
-            {
-                (void)text;
-                (void)color;
-            }
-            // Paints the turtle's picture at [topLeft] (else centred on the current
-            // point), scaled by [sx], [sy].
-            virtual void stamp(const std::optional<QPointF> &topLeft, double sx, double sy)
-            {
-                (void)topLeft;
-                (void)sx;
-                (void)sy;
-            }
-            // The colour at [point] (else the current point) of the target; nullopt
-            // outside it or without a target.
-            virtual std::optional<qint32> pointColor(const std::optional<QPointF> &point)
-            {
-                (void)point;
-                return std::nullopt;
-            }
-            // The target's own settings: foreground (色), background (背景), line
-            // width (太さ), font size and name.
-            virtual void setDrawingForeground(qint32 color) { (void)color; }
-            virtual void setDrawingBackground(qint32 color) { (void)color; }
-            virtual void setLineWidth(double width) { (void)width; }
-            virtual void setFontSize(double size) { (void)size; }
-            virtual void setFontName(const QString &name) { (void)name; }
-            // The turtle: [frame] 0-23 of its direction pictures (turtle mode only).
-            virtual void setTurtleFrame(int frame) { (void)frame; }
-            // 形: the default turtle for an empty [picture], else a picture file or
-            // object; false when it cannot be loaded.
-            virtual bool setTurtleShape(const QString &picture)
-            {
-                (void)picture;
-                return false;
-            }
-            // 出てこい and 隠 without an object.
-            virtual void showTurtle(bool visible) { (void)visible; }
-            // 再描画: the object's drawing becomes its picture; false when [reference]
-            // names none (the error is reported).
-            virtual bool keepDrawing(const QString &reference)
-            {
-                (void)reference;
-                return false;
-            }
-            // クリア without an object: the drawing target's drawing goes.
-            virtual void clearDrawing() {}
-            // 進: moves the object [reference] by [dx], [dy] pixels; false when it
-            // names none.
-            virtual bool moveObjectBy(const QString &reference, double dx, double dy)
-            {
-                (void)reference;
-                (void)dx;
-                (void)dy;
-                return false;
-            }
-        };
+// Drawing on the current drawing target (a window or picture box) and the
+// turtle. Points are in the target's units (its 座標); colours are colour
+// values of the language (0x00BBGGRR). A target that cannot draw draws
+// nothing; the defaults draw nothing anywhere.
+class DrawingHooks {
+public:
+    virtual ~DrawingHooks() = default;
+    // A position text that starts with an object and "の" (ピクチャー１の10,20)
+    // makes that object the drawing target; returns the rest of the text (the
+    // whole text when it names no object).
+    virtual QString takeDrawingTarget(const QString &text) { return text; }
+    virtual QPointF drawingPoint() { return QPointF(); }
+    // Moves the current point; the turtle follows when [turtleFollows].
+    virtual void setDrawingPoint(const QPointF &point, bool turtleFollows)
+    {
+        (void)point;
+        (void)turtleFollows;
+    }
+    // The target's size in its units.
+    virtual QSizeF drawingSize() { return QSizeF(); }
+    // A line to [to] (the current point moves there).
+    virtual void drawLine(const QPointF &to, qint32 color)
+    {
+        (void)to;
+        (void)color;
+    }
+    // An ellipse in [box]; filled with [color] when [filled].
+    virtual void drawEllipse(const QRectF &box, qint32 color, bool filled)
+    {
+        (void)box;
+        (void)color;
+        (void)filled;
+    }
+    // A box from the current point to [corner].
+    virtual void drawBox(const QPointF &corner, qint32 color, bool filled)
+    {
+        (void)corner;
+        (void)color;
+        (void)filled;
+    }
+    // One pixel at the current point.
+    virtual void drawPoint(qint32 color) { (void)color; }
+    // Fills the area of one colour around the current point.
+    virtual void floodFill(qint32 color) { (void)color; }
+    // Writes [text] at the current point in [color]: without a carriage
+    // return the current point moves to its right end, with one the current
+    // point stays where the last line left it (the start of the next line).
+    virtual void drawText(const QString &text, qint32 color)
+    {
+        (void)text;
+        (void)color;
+    }
+    // Paints the turtle's picture at [topLeft] (else centred on the current
+    // point), scaled by [sx], [sy].
+    virtual void stamp(const std::optional<QPointF> &topLeft, double sx, double sy)
+    {
+        (void)topLeft;
+        (void)sx;
+        (void)sy;
+    }
+    // The colour at [point] (else the current point) of the target; nullopt
+    // outside it or without a target.
+    virtual std::optional<qint32> pointColor(const std::optional<QPointF> &point)
+    {
+        (void)point;
+        return std::nullopt;
+    }
+    // The target's own settings: foreground (色), background (背景), line
+    // width (太さ), font size and name.
+    virtual void setDrawingForeground(qint32 color) { (void)color; }
+    virtual void setDrawingBackground(qint32 color) { (void)color; }
+    virtual void setLineWidth(double width) { (void)width; }
+    virtual void setFontSize(double size) { (void)size; }
+    virtual void setFontName(const QString &name) { (void)name; }
+    // The turtle: [frame] 0-23 of its direction pictures (turtle mode only).
+    virtual void setTurtleFrame(int frame) { (void)frame; }
+    // 形: the default turtle for an empty [picture], else a picture file or
+    // object; false when it cannot be loaded.
+    virtual bool setTurtleShape(const QString &picture)
+    {
+        (void)picture;
+        return false;
+    }
+    // 出てこい and 隠 without an object.
+    virtual void showTurtle(bool visible) { (void)visible; }
+    // 再描画: the object's drawing becomes its picture; false when [reference]
+    // names none (the error is reported).
+    virtual bool keepDrawing(const QString &reference)
+    {
+        (void)reference;
+        return false;
+    }
+    // クリア without an object: the drawing target's drawing goes.
+    virtual void clearDrawing() {}
+    // 進: moves the object [reference] by [dx], [dy] pixels; false when it
+    // names none.
+    virtual bool moveObjectBy(const QString &reference, double dx, double dy)
+    {
+        (void)reference;
+        (void)dx;
+        (void)dy;
+        return false;
+    }
+};
 
-        // Objects, properties and windows; the objects layer fills these in. The
-        // default answers "no such object" everywhere.
-        class ObjectHooks : public ItemHooks,
-                            public EditHooks,
-                            public DesktopHooks,
-                            public PictureHooks,
-                            public DrawingHooks {
-        public:
-            // Start of a run: every window closes and the object tables empty.
-            virtual void reset() {}
-            // End of a run: the notification-area icon goes.
-            virtual void runEnded() {}
-            // 作 (shown) and 使 (hidden): the object made, or 0.
-            virtual quint64 makeObject(const QString &target, const QString &alias, bool show);
-            // 使: makes the object unless [reference] already names one.
-            virtual void useObject(const QString &reference, const QString &alias)
-            {
-                (void)reference;
-                (void)alias;
-            }
-            // 隠: hides the object; nothing when there is none.
-            virtual void hideObject(const QString &reference) { (void)reference; }
-            // 閉じる: closes the window (the active one when [reference] is empty).
-            virtual void closeWindow(const QString &reference) { (void)reference; }
-            // 閉じない: the window being closed stays open.
-            virtual void refuseClose() {}
-            // 消 of an object or of an item of one ("リスト１の2"); false when
-            // [reference] names no object (it is then a variable).
-            virtual bool removeObject(const QString &reference)
-            {
-                (void)reference;
-                return false;
-            }
-            // The setting item 場所: new controls go into the object [reference].
-            virtual void setContainer(const QString &reference) { (void)reference; }
-            // The name of the object new controls go into.
-            virtual QString containerName() { return QString(); }
-            // The setting item マウスカーソル: the pointer over every window.
-            virtual void setApplicationCursor(const QString &value) { (void)value; }
-            virtual void focusObject(const QString &reference) { (void)reference; }
-            virtual void stackObject(const QString &reference, bool front)
-            {
-                (void)reference;
-                (void)front;
-            }
-            virtual void keepWindowInFront(const QString &reference, bool on)
-            {
-                (void)reference;
-                (void)on;
-            }
-            virtual void startWindowMove(const QString &reference) { (void)reference; }
-            // 編集: starts editing a label of a list or tree view.
-            virtual void editLabel(const QString &reference) { (void)reference; }
-            // 選択: shows the common dialog of [word]; false when it names none.
-            virtual bool chooseDialog(const QString &word)
-            {
-                (void)word;
-                return false;
-            }
-            // Quietly: does [reference] name an object?
-            virtual bool isObject(const QString &reference)
-            {
-                (void)reference;
-                return false;
-            }
-            // Quietly: does [reference] (object, "の", property) name a property?
-            virtual bool isProperty(const QString &reference)
-            {
-                (void)reference;
-                return false;
-            }
-            virtual bool setProperty(const QString &reference, const QString &rawValue)
-            {
-                (void)reference;
-                (void)rawValue;
-                return false;
-            }
-            // 表示 of an object or a window kind word; false when [subject] is neither.
-            virtual bool show(const QString &subject, const QString &title, const QString &style,
-                              const QString &target)
-            {
-                (void)subject;
-                (void)title;
-                (void)style;
-                (void)target;
-                return false;
-            }
-            // The object named by [reference] ("の" chains and special words
-            // included), or 0 when there is none. Not quiet: reports error 104.
-            virtual quint64 findObject(const QString &reference, bool quiet);
-            // True while a window of the program is open (the console mode's 待機 ends
-            // when none is).
-            virtual bool anyWindowOpen() { return false; }
-            // Asks the program's own top-level window titled [caption] to close;
-            // false when there is none.
-            virtual bool closeWindowTitled(const QString &caption)
-            {
-                (void)caption;
-                return false;
-            }
-            // Reads [name] (with [argument]) as a property; nullopt when it is none.
-            virtual std::optional<QString> readProperty(const QString &name, const QString &argument)
-            {
-                (void)name;
-                (void)argument;
-                return std::nullopt;
-            }
-        };
+// Objects, properties and windows; the objects layer fills these in. The
+// default answers "no such object" everywhere.
+class ObjectHooks : public ItemHooks,
+                    public EditHooks,
+                    public DesktopHooks,
+                    public PictureHooks,
+                    public DrawingHooks {
+public:
+    // Start of a run: every window closes and the object tables empty.
+    virtual void reset() {}
+    // End of a run: the notification-area icon goes.
+    virtual void runEnded() {}
+    // 作 (shown) and 使 (hidden): the object made, or 0.
+    virtual quint64 makeObject(const QString &target, const QString &alias, bool show);
+    // 使: makes the object unless [reference] already names one.
+    virtual void useObject(const QString &reference, const QString &alias)
+    {
+        (void)reference;
+        (void)alias;
+    }
+    // 隠: hides the object; nothing when there is none.
+    virtual void hideObject(const QString &reference) { (void)reference; }
+    // 閉じる: closes the window (the active one when [reference] is empty).
+    virtual void closeWindow(const QString &reference) { (void)reference; }
+    // 閉じない: the window being closed stays open.
+    virtual void refuseClose() {}
+    // 消 of an object or of an item of one ("リスト１の2"); false when
+    // [reference] names no object (it is then a variable).
+    virtual bool removeObject(const QString &reference)
+    {
+        (void)reference;
+        return false;
+    }
+    // The setting item 場所: new controls go into the object [reference].
+    virtual void setContainer(const QString &reference) { (void)reference; }
+    // The name of the object new controls go into.
+    virtual QString containerName() { return QString(); }
+    // The setting item マウスカーソル: the pointer over every window.
+    virtual void setApplicationCursor(const QString &value) { (void)value; }
+    virtual void focusObject(const QString &reference) { (void)reference; }
+    virtual void stackObject(const QString &reference, bool front)
+    {
+        (void)reference;
+        (void)front;
+    }
+    virtual void keepWindowInFront(const QString &reference, bool on)
+    {
+        (void)reference;
+        (void)on;
+    }
+    virtual void startWindowMove(const QString &reference) { (void)reference; }
+    // 編集: starts editing a label of a list or tree view.
+    virtual void editLabel(const QString &reference) { (void)reference; }
+    // 選択: shows the common dialog of [word]; false when it names none.
+    virtual bool chooseDialog(const QString &word)
+    {
+        (void)word;
+        return false;
+    }
+    // Quietly: does [reference] name an object?
+    virtual bool isObject(const QString &reference)
+    {
+        (void)reference;
+        return false;
+    }
+    // Quietly: does [reference] (object, "の", property) name a property?
+    virtual bool isProperty(const QString &reference)
+    {
+        (void)reference;
+        return false;
+    }
+    virtual bool setProperty(const QString &reference, const QString &rawValue)
+    {
+        (void)reference;
+        (void)rawValue;
+        return false;
+    }
+    // 表示 of an object or a window kind word; false when [subject] is neither.
+    virtual bool show(const QString &subject, const QString &title, const QString &style,
+                      const QString &target)
+    {
+        (void)subject;
+        (void)title;
+        (void)style;
+        (void)target;
+        return false;
+    }
+    // The object named by [reference] ("の" chains and special words
+    // included), or 0 when there is none. Not quiet: reports error 104.
+    virtual quint64 findObject(const QString &reference, bool quiet);
+    // True while a window of the program is open (the console mode's 待機 ends
+    // when none is).
+    virtual bool anyWindowOpen() { return false; }
+    // Asks the program's own top-level window titled [caption] to close;
+    // false when there is none.
+    virtual bool closeWindowTitled(const QString &caption)
+    {
+        (void)caption;
+        return false;
+    }
+    // Reads [name] (with [argument]) as a property; nullopt when it is none.
+    virtual std::optional<QString> readProperty(const QString &name, const QString &argument)
+    {
+        (void)name;
+        (void)argument;
+        return std::nullopt;
+    }
+};
 
-    } // namespace zem
+} // namespace zem
