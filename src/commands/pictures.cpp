@@ -63,8 +63,15 @@ qint32 colourOf(const QString &text)
 
 template <Effect E> void effectCommand(StatementRecord &r, RunContext &, int, int)
 {
-    const QStringList args = lookUpParticles(
-        r, {QStringLiteral("まで"), QStringLiteral("から"), QStringLiteral("で"), QStringLiteral("と")});
+    // Only the particles the verb uses: a "で" looked up where none is
+    // written would be taken out of "まで".
+    QStringList particles{QStringLiteral("まで"), QStringLiteral("から")};
+    if constexpr (E == Effect::Mosaic || E == Effect::Contrast || E == Effect::Rotate ||
+                  E == Effect::Compose || E == Effect::Gradation)
+        particles << QStringLiteral("で");
+    if constexpr (E == Effect::Compose)
+        particles << QStringLiteral("と");
+    const QStringList args = lookUpParticles(r, particles);
     PictureHooks::EffectRequest request;
     request.effect = E;
     if constexpr (E == Effect::Gradation) {
@@ -78,7 +85,7 @@ template <Effect E> void effectCommand(StatementRecord &r, RunContext &, int, in
             return;
         const auto whole = toInt32(*ratio);
         request.number = whole ? *whole : 0;
-        request.first = args[3];
+        request.first = args.value(3);
         request.second = r.target;
     } else if constexpr (E == Effect::Rotate) {
         const auto angle = effectNumber(args[2]);
