@@ -875,7 +875,11 @@ void saveCommand(StatementRecord &r, RunContext &, int, int)
         return;
     QString path = evaluate(r.target);
     const ObjectHooks::SaveContent held = objects().contentToSave(r.object);
-    if (held.kind == ObjectHooks::SaveContent::Picture || held.kind == ObjectHooks::SaveContent::Page) {
+    if (held.kind == ObjectHooks::SaveContent::Picture) {
+        objects().savePicture(r.object, path);
+        return;
+    }
+    if (held.kind == ObjectHooks::SaveContent::Page) {
         reportError(Err::ObjectNotSupported, Icon::Warning, r.object);
         return;
     }

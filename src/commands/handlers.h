@@ -83,6 +83,34 @@ void makeShortcut(StatementRecord &r);
 void settingsCommand(StatementRecord &r, RunContext &ctx, int, int);
 void registerSettingItems(KeyedTable &table);
 
+// pictures.cpp
+void whiteAndBlack(StatementRecord &r, RunContext &ctx, int, int);
+void mosaicCommand(StatementRecord &r, RunContext &ctx, int, int);
+void contrastCommand(StatementRecord &r, RunContext &ctx, int, int);
+void sepiaCommand(StatementRecord &r, RunContext &ctx, int, int);
+void blurCommand(StatementRecord &r, RunContext &ctx, int, int);
+void embossCommand(StatementRecord &r, RunContext &ctx, int, int);
+void solariseCommand(StatementRecord &r, RunContext &ctx, int, int);
+void sharpenCommand(StatementRecord &r, RunContext &ctx, int, int);
+void composeCommand(StatementRecord &r, RunContext &ctx, int, int);
+void rotateCommand(StatementRecord &r, RunContext &ctx, int, int);
+void gradationCommand(StatementRecord &r, RunContext &ctx, int, int);
+void invertCommand(StatementRecord &r, RunContext &ctx, int, int);
+void halfTurnCommand(StatementRecord &r, RunContext &ctx, int, int);
+void mirrorLeftRightCommand(StatementRecord &r, RunContext &ctx, int, int);
+void mirrorTopBottomCommand(StatementRecord &r, RunContext &ctx, int, int);
+void fadeInCommand(StatementRecord &r, RunContext &ctx, int, int);
+void fadeOutCommand(StatementRecord &r, RunContext &ctx, int, int);
+void slideInCommand(StatementRecord &r, RunContext &ctx, int, int);
+void slideOutCommand(StatementRecord &r, RunContext &ctx, int, int);
+void randomLinesCommand(StatementRecord &r, RunContext &ctx, int, int);
+void randomDotsCommand(StatementRecord &r, RunContext &ctx, int, int);
+void stripeInCommand(StatementRecord &r, RunContext &ctx, int, int);
+void stripeOutCommand(StatementRecord &r, RunContext &ctx, int, int);
+void layerCommand(StatementRecord &r, RunContext &ctx, int, int);
+void copyPictureCommand(StatementRecord &r, RunContext &ctx, int, int);
+void resizePictureCommand(StatementRecord &r, RunContext &ctx, int, int);
+
 // Half-width, lower case (for receiver words such as "mci").
 QString foldWidthLower(const QString &text);
 

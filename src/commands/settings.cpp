@@ -115,6 +115,21 @@ void itemTempo(StatementRecord &r, RunContext &, int, int)
         rt().tempo = *v;
 }
 
+void itemJpegProgressive(StatementRecord &r, RunContext &, int, int)
+{
+    rt().jpegProgressive = evaluateNumber(r.object) == 1;
+}
+
+void itemJpegQuality(StatementRecord &r, RunContext &, int, int)
+{
+    const auto v = toInt32(evaluateNumber(r.object));
+    if (!v || *v < 0 || *v > 100) {
+        reportError(Err::BadNumber, Icon::Information, r.object);
+        return;
+    }
+    rt().jpegQuality = *v;
+}
+
 void itemCommandLine(StatementRecord &r, RunContext &, int, int)
 {
     if (rt().startMode == StartEditor)
@@ -158,13 +173,6 @@ struct SettingLine {
     CommandHandler handler;
 };
 
-// JPEG items until picture saving exists: the line is still a
-// setting, never a variable of that name, and says so.
-void itemNotYet(StatementRecord &r, RunContext &, int, int)
-{
-    reportError(Err::NotYet, Icon::Warning, r.verb);
-}
-
 // In registration order.
 const SettingLine kSettingItems[] = {
     {u"色,いろ", itemColor},
@@ -181,8 +189,8 @@ const SettingLine kSettingItems[] = {
     {u"作業フォルダ", itemWorkingFolder},
     {u"音色,ねいろ,おんしょく", itemInstrument},
     {u"テンポ", itemTempo},
-    {u"JPEGプログレッシブ", itemNotYet},
-    {u"JPEG圧縮率", itemNotYet},
+    {u"JPEGプログレッシブ", itemJpegProgressive},
+    {u"JPEG圧縮率", itemJpegQuality},
     {u"起動時設定", itemCommandLine},
     {u"設定ファイル", itemSettingsFile},
     {u"ここだけの変数", itemLocalVariables},

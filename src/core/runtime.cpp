@@ -120,6 +120,8 @@ void resetRunState()
     r.title = QStringLiteral("Kanvo");
     r.progressOn = false;
     r.instrument = 1;
+    r.jpegProgressive = false;
+    r.jpegQuality = 0;
     r.downloadAbort = false;
     r.error = ErrorRecord();
     r.namedConstants = nullptr;

@@ -99,6 +99,9 @@ struct Runtime {
     QString settingsFilePath;
     int instrument = 1;
     int tempo = 0;
+    // JPEG writing: progressive scan, quality 0…100 (0 writes as 50).
+    bool jpegProgressive = false;
+    int jpegQuality = 0;
 
     EventRecord event;
 

@@ -239,6 +239,97 @@ public:
     virtual QString activeWindowCaption() { return QString(); }
 };
 
+// The pictures of windows and picture boxes: effects, transitions, copies
+// between objects, the screen and the clipboard, picture files.
+class PictureHooks {
+public:
+    virtual ~PictureHooks() = default;
+    enum class Effect {
+        Grey,
+        Sepia,
+        Emboss,
+        Solarise,
+        Sharpen,
+        Blur,
+        Invert,
+        Mosaic,   // number: the cell size
+        Contrast, // number: the level
+        Rotate,   // number: the angle in degrees
+        Compose,  // number: the ratio; first, second: the sources
+        Gradation,
+        HalfTurn,
+        MirrorLeftRight,
+        MirrorTopBottom,
+    };
+    struct EffectRequest {
+        Effect effect = Effect::Grey;
+        QStringList region; // x1, y1, x2, y2 (items may be empty)
+        double number = 0;
+        qint32 colour1 = 0, colour2 = 0;
+        int direction = 0; // gradation: 0 top to bottom, 1 left to right, 2 diagonal
+        QString first, second;
+    };
+    // Applies [request] to the picture of the object [reference] names
+    // (errors reported there).
+    virtual void applyEffect(const QString &reference, const EffectRequest &request)
+    {
+        (void)reference;
+        (void)request;
+    }
+    enum class Transition {
+        FadeIn,
+        FadeOut,
+        SlideIn,
+        SlideOut,
+        RandomLines,
+        RandomDots,
+        StripeIn,
+        StripeOut
+    };
+    // Plays [kind] on the object [reference] names, towards the picture of
+    // [other] (may name nothing); returns when done or when the run stops.
+    virtual void playTransition(const QString &reference, const QString &other, Transition kind, double a,
+                                double b)
+    {
+        (void)reference;
+        (void)other;
+        (void)kind;
+        (void)a;
+        (void)b;
+    }
+    // 透過処理: [items][0] is the base, the others layers ("名前＝x,y" shifts
+    // one); [output] may be empty (the base).
+    virtual void layerPictures(const QString &output, const QStringList &items)
+    {
+        (void)output;
+        (void)items;
+    }
+    // 画像コピー: [source] and [destination] are object references with an
+    // optional "x,y から w,h" rest; [rop] a raster operation code or -1.
+    virtual void copyPicture(const QString &source, const QString &destination, qint64 rop)
+    {
+        (void)source;
+        (void)destination;
+        (void)rop;
+    }
+    // 画像サイズ変更: [source] an evaluated picture text, [destination] an
+    // object reference (with an "x,y" rest) or a file, [size] the で-value as
+    // written (width and height, each a value or a percentage).
+    virtual void resizePicture(const QString &source, const QString &destination, const QString &size)
+    {
+        (void)source;
+        (void)destination;
+        (void)size;
+    }
+    // 保存 of a window's or picture box's picture under [path] (an empty
+    // path asks for one).
+    virtual void savePicture(const QString &reference, const QString &path)
+    {
+        (void)reference;
+        (void)path;
+    }
+};
+
 // Drawing on the current drawing target (a window or picture box) and the
 // turtle. Points are in the target's units (its 座標); colours are colour
 // values of the language (0x00BBGGRR). A target that cannot draw draws
@@ -346,7 +437,11 @@ public:
 
 // Objects, properties and windows; the objects layer fills these in. The
 // default answers "no such object" everywhere.
-class ObjectHooks : public ItemHooks, public EditHooks, public DesktopHooks, public DrawingHooks {
+class ObjectHooks : public ItemHooks,
+                    public EditHooks,
+                    public DesktopHooks,
+                    public PictureHooks,
+                    public DrawingHooks {
 public:
     // Start of a run: every window closes and the object tables empty.
     virtual void reset() {}

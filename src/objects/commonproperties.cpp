@@ -3,11 +3,13 @@
 
 #include "controls.h"
 #include "objecttypes.h"
+#include "pictures.h"
 #include "surface.h"
 #include "zemwindow.h"
 
 #include "core/routines.h"
 #include "core/values.h"
+#include "graphics/icons.h"
 #include "services/colors.h"
 #include "services/numbers.h"
 #include "services/textroutines.h"
@@ -163,25 +165,55 @@ void containerSet(PropertyTarget &t)
     w->setVisible(visible);
 }
 
-void pictureSet(PropertyTarget &t)
+// Pictures, image controls and windows show their picture with the colour of
+// 透明色 left out.
+bool takesTransparentColour(Type type)
 {
+    return type == Type::Window || type == Type::Picture || type == Type::Image;
+}
+
+// Loads the picture [text] names (nothing for an empty text) and shows it;
+// false when it could not be loaded (the failure is reported).
+bool showPicture(PropertyTarget &t, const QString &text)
+{
+    QImage picture;
+    if (!text.trimmed().isEmpty()) {
+        const std::optional<QImage> loaded = loadPicture(text);
+        if (!loaded)
+            return false;
+        picture = *loaded;
+        if (t.object.transparentColor >= 0 && takesTransparentColour(t.object.type))
+            picture = graphics::transparentPicture(picture, toQColor(t.object.transparentColor).rgb());
+    }
     QWidget *w = t.widget();
     if (t.object.type == Type::Window) {
         // A window shows its picture at the top left of its drawing surface.
         if (Surface *s = Surface::of(&t.object))
-            s->setPicture(QImage(t.value()), false);
-        t.object.pictureFile = t.value();
-        return;
+            s->setPicture(picture, false);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+        button->setIcon(QIcon(QPixmap::fromImage(picture)));
+    } else if (auto *label = qobject_cast<QLabel *>(w)) {
+        label->setPixmap(QPixmap::fromImage(picture));
+    } else if (auto *box = qobject_cast<PictureWidget *>(w)) {
+        box->setPicture(QPixmap::fromImage(picture),
+                        t.object.settings.value(QStringLiteral("自動調整"), QStringLiteral("1")).toInt() !=
+                            0);
     }
-    const QPixmap picture(t.value());
-    if (auto *button = qobject_cast<QAbstractButton *>(w))
-        button->setIcon(QIcon(picture));
-    else if (auto *label = qobject_cast<QLabel *>(w))
-        label->setPixmap(picture);
-    else if (auto *box = qobject_cast<PictureWidget *>(w))
-        box->setPicture(
-            picture, t.object.settings.value(QStringLiteral("自動調整"), QStringLiteral("1")).toInt() != 0);
-    t.object.pictureFile = t.value();
+    return true;
+}
+
+void pictureSet(PropertyTarget &t)
+{
+    if (showPicture(t, t.value()))
+        t.object.pictureFile = t.value();
+}
+
+void transparentColourSet(PropertyTarget &t)
+{
+    t.object.transparentColor = colorFromText(t.raw());
+    if (takesTransparentColour(t.object.type) && t.object.transparentColor != -1 &&
+        !t.object.pictureFile.isEmpty())
+        showPicture(t, t.object.pictureFile);
 }
 
 QString fillColorGet(PropertyTarget &t)
@@ -293,7 +325,7 @@ const PropertyTable &commonPropertyTable()
              return t.object.transparentColor < 0 ? QStringLiteral("-1")
                                                   : colorToText(t.object.transparentColor);
          },
-         [](PropertyTarget &t) { t.object.transparentColor = colorFromText(t.raw()); }},
+         transparentColourSet},
         {u"塗りつぶし色", fillColorGet, fillColorSet},
         {u"絵", [](PropertyTarget &t) { return t.object.pictureFile; }, pictureSet},
         // Tokens, not system handles: they only identify the object.

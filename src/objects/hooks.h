@@ -53,6 +53,13 @@ public:
     QStringList fontFamilies() override;
     std::vector<TopWindow> topLevelWindows() override;
     QString activeWindowCaption() override;
+    void applyEffect(const QString &reference, const EffectRequest &request) override;
+    void playTransition(const QString &reference, const QString &other, Transition kind, double a,
+                        double b) override;
+    void layerPictures(const QString &output, const QStringList &items) override;
+    void copyPicture(const QString &source, const QString &destination, qint64 rop) override;
+    void resizePicture(const QString &source, const QString &destination, const QString &size) override;
+    void savePicture(const QString &reference, const QString &path) override;
     // Drawing (drawhooks.cpp).
     QString takeDrawingTarget(const QString &text) override;
     QPointF drawingPoint() override;

@@ -3,11 +3,13 @@
 #include "propertytable.h"
 
 #include "controls.h"
+#include "pictures.h"
 #include "zemwindow.h"
 
 #include "core/errors.h"
 #include "core/routines.h"
 #include "core/values.h"
+#include "graphics/icons.h"
 #include "services/numbers.h"
 #include "services/textroutines.h"
 
@@ -210,11 +212,19 @@ void shapeSet(PropertyTarget &t)
         w->clearMask();
         return;
     }
-    const QImage image = byFile ? QImage(file) : w->client()->grab().toImage();
+    QImage image;
+    if (byFile) {
+        const std::optional<QImage> loaded = loadPicture(file);
+        if (!loaded)
+            return;
+        image = *loaded;
+    } else {
+        image = w->client()->grab().toImage();
+    }
     if (image.isNull())
         return;
     const QRgb leftOut = byFile ? background(w->client()).rgb() : image.pixel(0, 0);
-    w->setMask(QBitmap::fromImage(image.createMaskFromColor(leftOut, Qt::MaskInColor)));
+    w->setMask(graphics::regionFromPicture(image, leftOut, w->size()));
     w->shaped = true;
 }
 

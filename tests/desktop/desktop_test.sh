@@ -158,6 +158,17 @@ pixels() {
   ppmtopgm "$1" | pnmtoplainpnm | awk 'NR == 2 { print $1 * $2 }'
 }
 
+# colour FILE X Y: "R G B" of one pixel of a picture.
+colour() {
+  pnmtoplainpnm "$1" | awk -v x="$2" -v y="$3" 'NR == 2 { w = $1 } NR > 3 { for (i = 1; i <= NF; i++) v[n++] = $i }
+    END { k = 3 * (y * w + x); print v[k], v[k + 1], v[k + 2] }'
+}
+# greys FILE: how many pixels have three equal components.
+greys() {
+  pnmtoplainpnm "$1" | awk 'NR > 3 { for (i = 1; i <= NF; i++) v[n++] = $i }
+    END { for (k = 0; k + 2 < n; k += 3) if (v[k] == v[k + 1] && v[k + 1] == v[k + 2]) g++; print g + 0 }'
+}
+
 # --- The counter example: two clicks count to 2, リセット shows 0 again, the
 # title-bar button closes it.
 start "$SRC/examples/counter.zem" "カウンター"
@@ -271,6 +282,27 @@ if [ -n "$win" ]; then
   close_window
   ended
   [ "$status" = 0 ] || fail "events: ended with status $status"
+fi
+
+# --- The photo filter example: the photo in colour, its 白黒 copy grey, its
+# ネガポジ copy inverted (the sun turns blue); a fade runs and the photo comes
+# back.
+start "$SRC/examples/photo_filter.zem" "写真フィルター"
+if [ -n "$win" ]; then
+  shot "$win" "$work/photo.ppm" 10 10 160 120
+  shot "$win" "$work/grey.ppm" 190 10 160 120
+  shot "$win" "$work/negative.ppm" 370 170 160 120
+  [ "$(greys "$work/photo.ppm")" -lt 2000 ] || fail "photo: the original is not in colour"
+  [ "$(greys "$work/grey.ppm")" = "$(pixels "$work/grey.ppm")" ] || fail "photo: 白黒 left colours"
+  [ "$(colour "$work/photo.ppm" 120 28)" = "255 214 64" ] || fail "photo: the sun is $(colour "$work/photo.ppm" 120 28)"
+  [ "$(colour "$work/negative.ppm" 120 28)" = "0 41 191" ] || fail "photo: the inverted sun is $(colour "$work/negative.ppm" 120 28)"
+  click 60 345
+  settle "$work/photo.ppm" 10 10 160 120 "$work/fading.ppm" || fail "photo: the fade showed nothing"
+  settle "$work/photo.ppm" 10 10 160 120 "$work/back.ppm" same || fail "photo: the photo did not come back after the fade"
+  alive || fail "photo: died during the fade"
+  close_window
+  ended
+  [ "$status" = 0 ] || fail "photo: ended with status $status"
 fi
 
 if [ "$failures" -gt 0 ]; then
