@@ -1,16 +1,17 @@
 // Drawing commands and the turtle, as the language core calls them.
 #include "hooks.h"
 
+#include "pictures.h"
 #include "propertytable.h"
 #include "registry.h"
 #include "surface.h"
 #include "turtle.h"
 #include "zemwindow.h"
 
+#include "graphics/pictures.h"
 #include "services/colors.h"
 #include "services/paths.h"
 
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 
@@ -326,18 +327,17 @@ bool QtObjectHooks::setTurtleShape(const QString &picture)
         return false;
     if (picture.isEmpty())
         return true;
+    // An object's picture, else a picture file read as 絵 reads it; a
+    // failure is no error here and leaves the shape as it was.
     QImage img;
-    // An object's drawing, else a picture file.
-    if (ObjectRecord *rec = registry().record(registry().findObject(picture, true))) {
-        if (Surface *s = Surface::of(rec))
-            img = s->image();
-        else if (auto *label = qobject_cast<QLabel *>(rec->widget()))
-            img = label->pixmap().toImage();
+    if (ObjectRecord *rec = resolveObject(picture, true)) {
+        img = objectPicture(rec);
     } else {
-        QImageReader reader(paths::toNative(picture.section(u',', 0, 0).trimmed()));
-        reader.setAllocationLimit(256);
-        if (Surface::sizeAllowed(reader.size()))
-            img = reader.read();
+        const graphics::PictureText parts = graphics::splitPictureText(picture);
+        const graphics::PictureRead read =
+            graphics::readPicture(paths::toNative(parts.path), parts.iconIndex, parts.sizeWord);
+        if (read.status == graphics::PictureRead::Ok)
+            img = read.image;
     }
     if (img.isNull())
         return false;
