@@ -1,5 +1,7 @@
 #include "events.h"
 
+#include "bars.h"
+
 #include "registry.h"
 #include "services/keynames.h"
 #include "zemwindow.h"
@@ -616,6 +618,12 @@ void attachEvents(ObjectRecord &rec)
         on(bar, &QScrollBar::sliderMoved, id, QStringLiteral("を移動"));
         break;
     }
+    case Type::Toolbar:
+    case Type::StatusBar:
+    case Type::Tab:
+    case Type::Slider:
+        attachBarEvents(rec);
+        break;
     default:
         break;
     }

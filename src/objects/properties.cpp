@@ -1,6 +1,7 @@
 #include "properties.h"
 #include "propertytable.h"
 
+#include "barproperties.h"
 #include "controls.h"
 #include "pseudoobjects.h"
 #include "registry.h"
@@ -126,6 +127,8 @@ Status dispatch(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
     default:
         if (!o.widget())
             return Status::NotMine;
+        if (const Status item = barItemProperty(set, o, q, result); item != Status::NotMine)
+            return item;
         const PropertyTable *table = controlPropertyTable(o.type);
         return table ? table->apply(set, o, q, result) : Status::NotMine;
     }
