@@ -1,6 +1,7 @@
 #include "events.h"
 
 #include "bars.h"
+#include "menus.h"
 
 #include "registry.h"
 #include "services/keynames.h"
@@ -269,6 +270,12 @@ bool Bridge::key(QKeyEvent *e, quint64 id, bool press)
     const QString verb = press ? QStringLiteral("を押す") : QStringLiteral("を離す");
     ZemWindow *window = rec->window;
     QPointer<ZemWindow> windowGuard = window;
+    // A released menu shortcut runs its item; the key then travels on as none.
+    if (!press && window && runMenuShortcut(window, code, shift)) {
+        er.keyCode = 0;
+        er.shift = 0;
+        return true;
+    }
     // The window sees keys before its controls.
     if (window && !runWindowEvent(window, QStringLiteral("でキーボード") + name + verb))
         runWindowEvent(window, QStringLiteral("でキーボード") + verb);

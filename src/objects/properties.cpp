@@ -3,6 +3,7 @@
 
 #include "barproperties.h"
 #include "controls.h"
+#include "menus.h"
 #include "pseudoobjects.h"
 #include "registry.h"
 #include "zemwindow.h"
@@ -124,6 +125,8 @@ Status dispatch(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
         return Status::Handled;
     case Type::Window:
         return windowPropertyTable().apply(set, o, q, result);
+    case Type::MenuItem:
+        return menuItemProperty(set, o, q, result);
     default:
         if (!o.widget())
             return Status::NotMine;
