@@ -11,6 +11,7 @@
 #include "core/values.h"
 #include "services/brackets.h"
 #include "services/keynames.h"
+#include "services/keys.h"
 #include "services/numbers.h"
 #include "services/textroutines.h"
 
@@ -362,9 +363,10 @@ PropertyStatus menuPathProperty(bool set, PropertyRequest &q, QString &result)
     }
     const QString path = parts.join(u'の');
     WindowMenus *m = menusOf(registry().currentWindow(), false);
+    const QString folded = foldKey(path);
     if (m)
         for (MenuItem &item : m->items)
-            if (item.path == path) {
+            if (foldKey(item.path) == folded) {
                 PropertyRequest sub = q;
                 sub.name = q.name.mid(p + 1).trimmed();
                 const PropertyStatus st = applyRow(set, item, sub, result);
