@@ -454,6 +454,10 @@ TabStripWidget::TabStripWidget(QWidget *parent) : QFrame(parent), bar(new QTabBa
     setAcceptDrops(true);
     bar->setDrawBase(false);
     bar->setExpanding(false);
+    // Keys go to the strip itself, where its events and the window's menu
+    // shortcuts see them.
+    bar->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     resize(200, 150);
     relayout();
 }
