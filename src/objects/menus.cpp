@@ -90,6 +90,12 @@ QString stripBrackets(QString s)
     return s;
 }
 
+// A removed item is gone at once, though its action goes only later.
+bool alive(const MenuItem &item)
+{
+    return item.action && registry().record(item.object);
+}
+
 QString captionWithKey(const MenuItem &item)
 {
     return item.keyText.isEmpty() ? item.text : item.text + u'\t' + item.keyText;
@@ -366,7 +372,7 @@ PropertyStatus menuPathProperty(bool set, PropertyRequest &q, QString &result)
     const QString folded = foldKey(path);
     if (m)
         for (MenuItem &item : m->items)
-            if (foldKey(item.path) == folded) {
+            if (alive(item) && foldKey(item.path) == folded) {
                 PropertyRequest sub = q;
                 sub.name = q.name.mid(p + 1).trimmed();
                 const PropertyStatus st = applyRow(set, item, sub, result);
@@ -392,7 +398,7 @@ bool runMenuShortcut(ZemWindow *window, int code, int shift)
     if (!m)
         return false;
     for (const MenuItem &item : m->items)
-        if (item.keyCode == code && item.keyShift == shift && item.action && item.action->isVisible() &&
+        if (item.keyCode == code && item.keyShift == shift && alive(item) && item.action->isVisible() &&
             item.action->isEnabled()) {
             chooseMenuItem(item.object);
             return true;
@@ -426,7 +432,7 @@ void popupMenu(const QString &menuText, const QString &position)
     WindowMenus *m = menusOf(window, false);
     if (m)
         for (MenuItem &item : m->items)
-            if (item.text == name && item.menu) {
+            if (item.text == name && item.menu && alive(item)) {
                 // Choosing runs the item's procedure through its action.
                 QPointer<QMenu> menu = item.menu;
                 menu->exec(at);
