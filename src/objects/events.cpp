@@ -271,16 +271,21 @@ bool Bridge::key(QKeyEvent *e, quint64 id, bool press)
     ZemWindow *window = rec->window;
     QPointer<ZemWindow> windowGuard = window;
     // A released menu shortcut runs its item; the key then travels on as none.
-    if (!press && window && runMenuShortcut(window, code, shift)) {
+    const bool shortcut = window && runMenuShortcut(window, code, shift, press);
+    if (shortcut) {
+        if (!(rec = reg.record(id)) || !windowGuard)
+            return true;
         er.keyCode = 0;
         er.shift = 0;
-        return true;
+        er.keyText = name;
     }
     // The window sees keys before its controls.
     if (window && !runWindowEvent(window, QStringLiteral("でキーボード") + name + verb))
         runWindowEvent(window, QStringLiteral("でキーボード") + verb);
     if ((rec = reg.record(id)) && rec->type != Type::Window)
         runEvent(rec->window, *rec, QStringLiteral("でキーボード") + verb);
+    if (shortcut)
+        return true;
     if (er.keyCode != code) {
         // The program replaced the key; 0 swallows it.
         er.keyCode = -1;

@@ -390,8 +390,16 @@ PropertyStatus menuPathProperty(bool set, PropertyRequest &q, QString &result)
     return PropertyStatus::Handled;
 }
 
-bool runMenuShortcut(ZemWindow *window, int code, int shift)
+bool runMenuShortcut(ZemWindow *window, int code, int shift, bool press)
 {
+    // Hands often let go of Ctrl before the letter: the modifiers held when
+    // the key went down count as well.
+    static QHash<int, int> pressedWith;
+    if (press) {
+        pressedWith.insert(code, shift);
+        return false;
+    }
+    shift |= pressedWith.take(code);
     if (code == 0 || menuWindowCount() == 0)
         return false;
     WindowMenus *m = menusOf(window, false);

@@ -18,9 +18,9 @@ quint64 makeMenuItem(const QString &target, const QString &alias);
 PropertyStatus menuItemProperty(bool set, ObjectRecord &o, PropertyRequest &q, QString &result);
 // The pseudo object メニュー: q.name is the item path, "の" and the property.
 PropertyStatus menuPathProperty(bool set, PropertyRequest &q, QString &result);
-// A released key: runs the first visible, enabled item of [window] whose
-// shortcut it is. True when one ran.
-bool runMenuShortcut(ZemWindow *window, int code, int shift);
+// A key of [window]: a press is noted; a release runs the first visible,
+// enabled item whose shortcut it is. True when one ran.
+bool runMenuShortcut(ZemWindow *window, int code, int shift, bool press);
 // ポップアップメニュー: [menu] names a menu (optionally a window and "の");
 // [position] is a screen position or empty for the mouse's.
 void popupMenu(const QString &menu, const QString &position);

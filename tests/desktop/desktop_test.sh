@@ -230,21 +230,16 @@ if [ -n "$win" ]; then
   [ "$status" = 0 ] || fail "bar_chart: ended with status $status"
 fi
 
-# --- The editor example: a toolbar button, a tab, the menu shortcut held
-# like a hand holds it, and a menu item chosen with the mouse.
+# --- The editor example: a toolbar button, a tab, the menu shortcut and a
+# menu item chosen with the mouse.
 start "$SRC/examples/editor_bars.zem" "メモ帳"
 if [ -n "$win" ]; then
   click 62 31
   title_is "ボタン保存" || fail "editor_bars: the second toolbar button gave '$(xdotool getwindowname "$win")'"
   click 79 72
   title_is "タブメモ" || fail "editor_bars: a click of the second tab gave '$(xdotool getwindowname "$win")'"
-  xdotool keydown ctrl
-  sleep 0.1
-  xdotool keydown s
-  sleep 0.1
-  xdotool keyup s
-  sleep 0.1
-  xdotool keyup ctrl
+  # xdotool lets go of ctrl before the letter, as hands often do.
+  xdotool key ctrl+s
   title_is "保存しました" || fail "editor_bars: ctrl+S gave '$(xdotool getwindowname "$win")'"
   click 20 8
   sleep 0.4

@@ -123,10 +123,15 @@ void TestBars::menuShortcutRunsItsProcedureOnRelease()
     QCOMPARE(value(u"回数"_qs), u"1"_qs);
     QTest::keyRelease(w, Qt::Key_S, Qt::NoModifier);
     QCOMPARE(value(u"回数"_qs), u"1"_qs);
+    // Ctrl let go before the letter still counts.
+    QTest::keyPress(w, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyRelease(w, Qt::Key_Control, Qt::NoModifier);
+    QTest::keyRelease(w, Qt::Key_S, Qt::NoModifier);
+    QCOMPARE(value(u"回数"_qs), u"2"_qs);
     // A disabled item does not run.
     m_hooks.setProperty(u"メニューのファイルの保存の有効"_qs, u"0"_qs);
     QTest::keyRelease(w, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(value(u"回数"_qs), u"1"_qs);
+    QCOMPARE(value(u"回数"_qs), u"2"_qs);
 }
 
 void TestBars::menuChoiceUsesPathAndName()
