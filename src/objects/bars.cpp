@@ -337,13 +337,12 @@ void StatusBarWidget::mouseReleaseEvent(QMouseEvent *event)
         runEvent(rec->window, *rec, QStringLiteral("をクリック"));
 }
 
-void StatusBarWidget::mouseDoubleClickEvent(QMouseEvent *event)
+void StatusBarWidget::mousePressEvent(QMouseEvent *event)
 {
-    QFrame::mouseDoubleClickEvent(event);
+    // The panel is known before any event of the click runs.
     if (const int i = panelAt(event->position().toPoint()))
         lastClicked = i;
-    if (ObjectRecord *rec = registry().recordOf(this); rec && !rt().stopping())
-        runEvent(rec->window, *rec, QStringLiteral("をダブルクリック"));
+    QFrame::mousePressEvent(event);
 }
 
 StatusPanel &StatusBarWidget::insertPanel(int position)

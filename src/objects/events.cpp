@@ -60,6 +60,7 @@ bool clickFromMouse(Type t)
     case Type::Label:
     case Type::Frame:
     case Type::Turtle:
+    case Type::Slider:
         return true;
     default:
         return false;
@@ -94,6 +95,9 @@ bool hasDoubleClick(Type t)
     case Type::Shape:
     case Type::Line:
     case Type::DriveList:
+    case Type::Toolbar:
+    case Type::Tab:
+    case Type::Slider:
         return false;
     default:
         return true;
@@ -630,9 +634,13 @@ void attachEvents(ObjectRecord &rec)
         on(bar, &QScrollBar::sliderMoved, id, QStringLiteral("を移動"));
         break;
     }
+    case Type::Tab:
+        // The tabs' own mouse events count as the strip's.
+        watch(static_cast<TabStripWidget *>(w)->bar);
+        attachBarEvents(rec);
+        break;
     case Type::Toolbar:
     case Type::StatusBar:
-    case Type::Tab:
     case Type::Slider:
         attachBarEvents(rec);
         break;

@@ -266,20 +266,25 @@ void TestBars::statusPanelClickIsSelection()
 {
     run(program({u"ウィンドウ１を作る", u"ステータスバー１を作る",
                  u"ステータスバー１の一覧は、「準備完了,１行」", u"ステータスバー１の１番目の幅は、100",
-                 u"回数は、0", u"手順は　ステータスバー１をクリック", u"  回数は、回数＋１", u"終わり"}));
+                 u"回数は、0", u"二度は、0", u"手順は　ステータスバー１をクリック", u"  回数は、回数＋１",
+                 u"終わり", u"手順は　ステータスバー１をダブルクリック", u"  二度は、二度＋１", u"終わり"}));
     auto *bar = widgetOf<objects::StatusBarWidget>(u"ステータスバー１"_qs);
     QVERIFY(bar);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->panels[1].label->geometry().center());
     QCOMPARE(value(u"回数"_qs), u"1"_qs);
     QCOMPARE(value(u"ステータスバー１の選択"_qs), u"１行"_qs);
     QCOMPARE(value(u"ステータスバー１の選択の内容"_qs), u"１行"_qs);
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->panels[0].label->geometry().center());
+    QCOMPARE(value(u"二度"_qs), u"1"_qs);
+    QCOMPARE(value(u"ステータスバー１の選択"_qs), u"準備完了"_qs);
 }
 
 void TestBars::sliderTurnsInPlace()
 {
     run(program({u"ウィンドウ１を作る", u"スライダ１を作る", u"スライダ１の位置は、10,20",
-                 u"スライダ１の大きさは、200,40", u"回数は、0", u"手順は　スライダ１が変化",
-                 u"  回数は、回数＋１", u"終わり", u"スライダ１の方向は、垂直"}));
+                 u"スライダ１の大きさは、200,40", u"回数は、0", u"押しは、0", u"手順は　スライダ１が変化",
+                 u"  回数は、回数＋１", u"終わり", u"手順は　スライダ１をクリック", u"  押しは、押し＋１",
+                 u"終わり", u"スライダ１の方向は、垂直"}));
     auto *slider = widgetOf<objects::SliderWidget>(u"スライダ１"_qs);
     QVERIFY(slider);
     QCOMPARE(slider->geometry(), QRect(10, 20, 40, 200));
@@ -287,6 +292,8 @@ void TestBars::sliderTurnsInPlace()
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Up);
     QCOMPARE(value(u"回数"_qs), u"1"_qs);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(20, 100));
+    QCOMPARE(value(u"押し"_qs), u"1"_qs);
 }
 
 QTEST_MAIN(TestBars)
