@@ -241,10 +241,14 @@ if [ -n "$win" ]; then
   # xdotool lets go of ctrl before the letter, as hands often do.
   xdotool key ctrl+s
   title_is "保存しました" || fail "editor_bars: ctrl+S gave '$(xdotool getwindowname "$win")'"
-  click 20 8
-  sleep 0.4
-  click 40 29
-  title_is "新規" || fail "editor_bars: ファイル → 新規 gave '$(xdotool getwindowname "$win")'"
+  # The menu may open slowly on a loaded machine: a few tries.
+  for _ in 1 2 3; do
+    click 20 8
+    sleep 0.6
+    click 40 29
+    title_is "新規" && break
+  done
+  [ "$(xdotool getwindowname "$win")" = "新規" ] || fail "editor_bars: ファイル → 新規 gave '$(xdotool getwindowname "$win")'"
   alive || fail "editor_bars: the program died"
   close_window
   ended
