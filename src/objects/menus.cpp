@@ -120,7 +120,8 @@ quint64 addMenuRecord(ZemWindow *window, WindowMenus *m, MenuItem item)
     item.menuId = int(m->items.size()) + kFirstId;
     ObjectRecord rec;
     rec.type = Type::MenuItem;
-    rec.handle = item.action.data();
+    // A menu goes with its QMenu, which owns the action that shows it.
+    rec.handle = item.menu ? static_cast<QObject *>(item.menu.data()) : item.action.data();
     rec.window = window;
     rec.index = int(m->items.size()) + 1;
     item.object = registry().add(rec);
