@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -88,6 +89,34 @@ QString stripBrackets(QString s)
     if (s.size() >= 2 && s.startsWith(u'「') && s.endsWith(u'」'))
         s = s.mid(1, s.size() - 2);
     return s;
+}
+
+// The shortcut column of a key: Qt's own text of the key sequence, or our
+// name of the key where Qt has no key for the code.
+QString shortcutText(int code, int shift)
+{
+    static const QHash<int, int> keys{
+        {8, Qt::Key_Backspace}, {9, Qt::Key_Tab},    {13, Qt::Key_Return}, {19, Qt::Key_Pause},
+        {27, Qt::Key_Escape},   {32, Qt::Key_Space}, {33, Qt::Key_PageUp}, {34, Qt::Key_PageDown},
+        {35, Qt::Key_End},      {36, Qt::Key_Home},  {37, Qt::Key_Left},   {38, Qt::Key_Up},
+        {39, Qt::Key_Right},    {40, Qt::Key_Down},  {45, Qt::Key_Insert}, {46, Qt::Key_Delete}};
+    int key = 0;
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
+        key = code;
+    else if (code >= 112 && code <= 135)
+        key = Qt::Key_F1 + (code - 112);
+    else
+        key = keys.value(code, 0);
+    if (!key)
+        return keyName(code, shift);
+    int modifiers = 0;
+    if (shift & 1)
+        modifiers |= Qt::SHIFT;
+    if (shift & 2)
+        modifiers |= Qt::CTRL;
+    if (shift & 4)
+        modifiers |= Qt::ALT;
+    return QKeySequence(key | modifiers).toString(QKeySequence::NativeText);
 }
 
 // A removed item is gone at once, though its action goes only later.
@@ -197,7 +226,7 @@ const std::vector<MenuRow> &menuRows()
              }
              i.keyCode = key.code;
              i.keyShift = key.shift;
-             i.keyText = key.code ? keyName(key.code, key.shift) : QString();
+             i.keyText = key.code ? shortcutText(key.code, key.shift) : QString();
              i.action->setText(captionWithKey(i));
          }},
     };

@@ -113,7 +113,7 @@ void TestBars::menuShortcutRunsItsProcedureOnRelease()
     // The shortcut shows in the item's shortcut column.
     QMenu *file = w->menuBar()->actions().value(0)->menu();
     QVERIFY(file);
-    QCOMPARE(file->actions().value(0)->text(), u"保存\tコントロール＋S"_qs);
+    QCOMPARE(file->actions().value(0)->text(), u"保存\tCtrl+S"_qs);
     QApplication::setActiveWindow(w);
     w->setFocus();
     QTest::keyPress(w, Qt::Key_S, Qt::ControlModifier);
