@@ -88,7 +88,7 @@ const CommandLine kMainList[] = {
     {u"再描画", u"", redraw},
     {u"ついて", u"", about},
     {u"ついておわり,ついて終", u"", aboutEnd},
-    {u"ポップアップメニュー", u"", notYet},
+    {u"ポップアップメニュー", u"", popupMenuCommand},
     {u"移動開始", u"", startMove},
     {u"挿入", u"", insert},
     {u"手前,しない", u"", inFront},

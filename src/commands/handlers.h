@@ -39,6 +39,7 @@ void closeCommand(StatementRecord &r, RunContext &ctx, int, int);
 void keepOpen(StatementRecord &r, RunContext &ctx, int, int);
 void remove(StatementRecord &r, RunContext &ctx, int, int);
 void addCommand(StatementRecord &r, RunContext &ctx, int, int);
+void popupMenuCommand(StatementRecord &r, RunContext &ctx, int, int);
 void insert(StatementRecord &r, RunContext &ctx, int, int);
 void clear(StatementRecord &r, RunContext &ctx, int, int);
 void paste(StatementRecord &r, RunContext &ctx, int, int);

@@ -81,6 +81,12 @@ void addCommand(StatementRecord &r, RunContext &, int, int)
     objects().addItem(r.target, r.object, args[0], args[1]);
 }
 
+void popupMenuCommand(StatementRecord &r, RunContext &, int, int)
+{
+    const QStringList args = lookUpParticles(r, {QStringLiteral("で")});
+    objects().popupMenu(r.object, args[0]);
+}
+
 void remove(StatementRecord &r, RunContext &, int, int)
 {
     if (objects().removeObject(r.object))

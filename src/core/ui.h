@@ -134,6 +134,13 @@ public:
         (void)with;
         (void)as;
     }
+    // ポップアップメニュー: shows the menu [menu] names at [position] (the
+    // mouse's when empty) and runs what is chosen.
+    virtual void popupMenu(const QString &menu, const QString &position)
+    {
+        (void)menu;
+        (void)position;
+    }
     // 挿入 into an object: false when [reference] names none.
     virtual bool insertText(const QString &reference, const QString &text)
     {

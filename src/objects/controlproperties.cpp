@@ -2,6 +2,7 @@
 // table extends the properties all controls share.
 #include "propertytable.h"
 
+#include "barproperties.h"
 #include "controls.h"
 #include "events.h"
 #include "zemwindow.h"
@@ -854,6 +855,12 @@ const PropertyTable *controlPropertyTable(Type type)
         return &folderListTable();
     case Type::DriveList:
         return &driveListTable();
+    case Type::Toolbar:
+    case Type::StatusBar:
+    case Type::Tab:
+    case Type::Slider:
+    case Type::Progress:
+        return barPropertyTable(type);
     case Type::Timer:
     case Type::Line:
     case Type::Window:

@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "bars.h"
+
 #include "registry.h"
 #include "surface.h"
 #include "zemwindow.h"
@@ -194,6 +196,13 @@ QWidget *makeControlWidget(Type type, QWidget *container)
     }
     case Type::Turtle:
         w = new QLabel(container);
+        break;
+    case Type::Toolbar:
+    case Type::StatusBar:
+    case Type::Tab:
+    case Type::Slider:
+    case Type::Progress:
+        w = makeBarWidget(type, container);
         break;
     default:
         w = new QWidget(container);

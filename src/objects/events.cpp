@@ -1,5 +1,8 @@
 #include "events.h"
 
+#include "bars.h"
+#include "menus.h"
+
 #include "registry.h"
 #include "services/keynames.h"
 #include "zemwindow.h"
@@ -57,6 +60,7 @@ bool clickFromMouse(Type t)
     case Type::Label:
     case Type::Frame:
     case Type::Turtle:
+    case Type::Slider:
         return true;
     default:
         return false;
@@ -91,6 +95,9 @@ bool hasDoubleClick(Type t)
     case Type::Shape:
     case Type::Line:
     case Type::DriveList:
+    case Type::Toolbar:
+    case Type::Tab:
+    case Type::Slider:
         return false;
     default:
         return true;
@@ -267,11 +274,22 @@ bool Bridge::key(QKeyEvent *e, quint64 id, bool press)
     const QString verb = press ? QStringLiteral("を押す") : QStringLiteral("を離す");
     ZemWindow *window = rec->window;
     QPointer<ZemWindow> windowGuard = window;
+    // A released menu shortcut runs its item; the key then travels on as none.
+    const bool shortcut = window && runMenuShortcut(window, code, shift, press);
+    if (shortcut) {
+        if (!(rec = reg.record(id)) || !windowGuard)
+            return true;
+        er.keyCode = 0;
+        er.shift = 0;
+        er.keyText = name;
+    }
     // The window sees keys before its controls.
     if (window && !runWindowEvent(window, QStringLiteral("でキーボード") + name + verb))
         runWindowEvent(window, QStringLiteral("でキーボード") + verb);
     if ((rec = reg.record(id)) && rec->type != Type::Window)
         runEvent(rec->window, *rec, QStringLiteral("でキーボード") + verb);
+    if (shortcut)
+        return true;
     if (er.keyCode != code) {
         // The program replaced the key; 0 swallows it.
         er.keyCode = -1;
@@ -616,6 +634,16 @@ void attachEvents(ObjectRecord &rec)
         on(bar, &QScrollBar::sliderMoved, id, QStringLiteral("を移動"));
         break;
     }
+    case Type::Tab:
+        // The tabs' own mouse events count as the strip's.
+        watch(static_cast<TabStripWidget *>(w)->bar);
+        attachBarEvents(rec);
+        break;
+    case Type::Toolbar:
+    case Type::StatusBar:
+    case Type::Slider:
+        attachBarEvents(rec);
+        break;
     default:
         break;
     }

@@ -20,6 +20,7 @@ public:
     void setContainer(const QString &reference) override;
     void addItem(const QString &destination, const QString &what, const QString &with,
                  const QString &as) override;
+    void popupMenu(const QString &menu, const QString &position) override;
     QString containerName() override;
     void setApplicationCursor(const QString &value) override;
     bool isProperty(const QString &reference) override;

@@ -1,6 +1,7 @@
 // Items and text put into objects: 追加, 挿入, クリア.
 #include "hooks.h"
 
+#include "bars.h"
 #include "controls.h"
 #include "properties.h"
 #include "registry.h"
@@ -40,8 +41,6 @@ namespace zem::objects {
 void QtObjectHooks::addItem(const QString &destination, const QString &what, const QString &with,
                             const QString &as)
 {
-    (void)with;
-    (void)as;
     Registry &reg = registry();
     const QString place = destination.trimmed();
     if (place == u"タスクトレイ" || place == u"通知領域") {
@@ -78,6 +77,8 @@ void QtObjectHooks::addItem(const QString &destination, const QString &what, con
     }
     if (rest.endsWith(u"番目"))
         rest.chop(2);
+    if (addBarItem(*rec, what, with, as, rest))
+        return;
     QWidget *w = rec->widget();
     const int at = rest.isEmpty() ? -1 : int(toNumber(evaluate(rest)));
     if (auto *list = qobject_cast<QListWidget *>(w)) {

@@ -40,6 +40,7 @@ enum class Type : int {
     Grid,
     Turtle,
     Timer,
+    MenuItem, // a menu, sub-menu, item or separator (menus.cpp)
 };
 
 struct TypeInfo {

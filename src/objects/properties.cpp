@@ -1,7 +1,9 @@
 #include "properties.h"
 #include "propertytable.h"
 
+#include "barproperties.h"
 #include "controls.h"
+#include "menus.h"
 #include "pseudoobjects.h"
 #include "registry.h"
 #include "zemwindow.h"
@@ -123,9 +125,13 @@ Status dispatch(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
         return Status::Handled;
     case Type::Window:
         return windowPropertyTable().apply(set, o, q, result);
+    case Type::MenuItem:
+        return menuItemProperty(set, o, q, result);
     default:
         if (!o.widget())
             return Status::NotMine;
+        if (const Status item = barItemProperty(set, o, q, result); item != Status::NotMine)
+            return item;
         const PropertyTable *table = controlPropertyTable(o.type);
         return table ? table->apply(set, o, q, result) : Status::NotMine;
     }

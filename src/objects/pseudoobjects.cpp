@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "drives.h"
+#include "menus.h"
 #include "objecttypes.h"
 #include "tray.h"
 
@@ -11,17 +12,17 @@ namespace zem::objects {
 
 namespace {
 
-enum class Pseudo { None, Tray, Dialog, Drive, NotYet };
+enum class Pseudo { None, Tray, Dialog, Drive, Menu, NotYet };
 
 // Media, menus, printers and the caller come with their own features; until
 // then their properties say so instead of reading as their own text.
 bool notYetObject(const QString &upper)
 {
-    static const QStringList words{
-        QStringLiteral("メディア"), QStringLiteral("ＭＩＤＩ"),  QStringLiteral("MIDI"),
-        QStringLiteral("ＣＤ"),     QStringLiteral("CD"),        QStringLiteral("ＭＰ３"),
-        QStringLiteral("MP3"),      QStringLiteral("ビデオ"),    QStringLiteral("動画"),
-        QStringLiteral("メニュー"), QStringLiteral("呼び出し元")};
+    static const QStringList words{QStringLiteral("メディア"), QStringLiteral("ＭＩＤＩ"),
+                                   QStringLiteral("MIDI"),     QStringLiteral("ＣＤ"),
+                                   QStringLiteral("CD"),       QStringLiteral("ＭＰ３"),
+                                   QStringLiteral("MP3"),      QStringLiteral("ビデオ"),
+                                   QStringLiteral("動画"),     QStringLiteral("呼び出し元")};
     if (words.contains(upper))
         return true;
     // プリンタ, or プリンタ and a number.
@@ -39,6 +40,8 @@ Pseudo kindOf(const QString &objectText)
         return Pseudo::Dialog;
     if (isDriveObject(objectText))
         return Pseudo::Drive;
+    if (objectText == u"メニュー")
+        return Pseudo::Menu;
     if (notYetObject(objectText.toUpper()))
         return Pseudo::NotYet;
     return Pseudo::None;
@@ -60,6 +63,8 @@ PropertyStatus pseudoObjectProperty(bool set, const QString &objectText, Propert
         return dialogProperty(set, q, result);
     case Pseudo::Drive:
         return driveProperty(set, objectText, q, result);
+    case Pseudo::Menu:
+        return menuPathProperty(set, q, result);
     case Pseudo::NotYet:
         reportError(Err::NotYet, Icon::Warning, objectText + QStringLiteral("の") + q.name);
         result.clear();

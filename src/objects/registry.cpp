@@ -2,6 +2,7 @@
 
 #include "controls.h"
 #include "events.h"
+#include "menus.h"
 #include "surface.h"
 #include "zemwindow.h"
 
@@ -261,10 +262,8 @@ quint64 Registry::makeObject(const QString &target, const QString &alias, bool s
         ZemWindow *w = makeWindow(target, alias, show);
         return w ? w->id() : 0;
     }
-    if (target.startsWith(u"メニュー") || target.startsWith(u"サブメニュー")) {
-        reportError(Err::ObjectCannotMake, Icon::Warning, target);
-        return 0;
-    }
+    if (target.startsWith(u"メニュー") || target.startsWith(u"サブメニュー"))
+        return makeMenuItem(target, alias);
     const quint64 id = makeControl(target, alias, true);
     ObjectRecord *rec = record(id);
     if (!rec)

@@ -241,6 +241,31 @@ if [ -n "$win" ]; then
   [ "$status" = 0 ] || fail "bar_chart: ended with status $status"
 fi
 
+# --- The editor example: a toolbar button, a tab, the menu shortcut and a
+# menu item chosen with the mouse.
+start "$SRC/examples/editor_bars.zem" "メモ帳"
+if [ -n "$win" ]; then
+  click 62 31
+  title_is "ボタン保存" || fail "editor_bars: the second toolbar button gave '$(xdotool getwindowname "$win")'"
+  click 79 72
+  title_is "タブメモ" || fail "editor_bars: a click of the second tab gave '$(xdotool getwindowname "$win")'"
+  # xdotool lets go of ctrl before the letter, as hands often do.
+  xdotool key ctrl+s
+  title_is "保存しました" || fail "editor_bars: ctrl+S gave '$(xdotool getwindowname "$win")'"
+  # The menu may open slowly on a loaded machine: a few tries.
+  for _ in 1 2 3; do
+    click 20 8
+    sleep 0.6
+    click 40 29
+    title_is "新規" && break
+  done
+  [ "$(xdotool getwindowname "$win")" = "新規" ] || fail "editor_bars: ファイル → 新規 gave '$(xdotool getwindowname "$win")'"
+  alive || fail "editor_bars: the program died"
+  close_window
+  ended
+  [ "$status" = 0 ] || fail "editor_bars: ended with status $status"
+fi
+
 # --- Events: the window, a label, double clicks, typed text (ASCII typed,
 # Japanese pasted), a question answered with a real click.
 start "$here/events.zem" "始め"
