@@ -7,13 +7,14 @@
 #include "core/errors.h"
 #include "core/runtime.h"
 #include "core/values.h"
+#include "graphics/pictures.h"
 #include "services/brackets.h"
 #include "services/numbers.h"
+#include "services/paths.h"
 #include "services/width.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -67,14 +68,16 @@ QString stripOuterBrackets(QString s)
 
 QIcon loadIcon(const QString &file)
 {
-    // Icons come through this one function so that another picture loader
-    // can take its place.
+    // Read as every picture is (program paths, icon indices, size limits);
+    // a picture that does not load leaves no icon.
     if (file.trimmed().isEmpty())
         return QIcon();
-    QImageReader reader(file.trimmed());
-    reader.setAllocationLimit(64);
-    const QImage image = reader.read();
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    const graphics::PictureText parts = graphics::splitPictureText(file.trimmed());
+    const graphics::PictureRead read =
+        graphics::readPicture(paths::toNative(parts.path), parts.iconIndex, parts.sizeWord);
+    if (read.status != graphics::PictureRead::Ok || read.image.isNull())
+        return QIcon();
+    return QIcon(QPixmap::fromImage(read.image));
 }
 
 void applyDock(QWidget *w, int dock)
