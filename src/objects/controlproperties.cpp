@@ -854,6 +854,10 @@ const PropertyTable *controlPropertyTable(Type type)
         return &folderListTable();
     case Type::DriveList:
         return &driveListTable();
+    case Type::ListView:
+    case Type::TreeView:
+    case Type::Grid:
+        return viewPropertyTable(type);
     case Type::Timer:
     case Type::Line:
     case Type::Window:

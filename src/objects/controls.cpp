@@ -2,6 +2,7 @@
 
 #include "registry.h"
 #include "surface.h"
+#include "views.h"
 #include "zemwindow.h"
 
 #include <QCheckBox>
@@ -194,6 +195,11 @@ QWidget *makeControlWidget(Type type, QWidget *container)
     }
     case Type::Turtle:
         w = new QLabel(container);
+        break;
+    case Type::ListView:
+    case Type::TreeView:
+    case Type::Grid:
+        w = makeViewWidget(type, container);
         break;
     default:
         w = new QWidget(container);

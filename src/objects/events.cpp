@@ -2,6 +2,7 @@
 
 #include "registry.h"
 #include "services/keynames.h"
+#include "views.h"
 #include "zemwindow.h"
 
 #include "core/executor.h"
@@ -616,6 +617,14 @@ void attachEvents(ObjectRecord &rec)
         on(bar, &QScrollBar::sliderMoved, id, QStringLiteral("を移動"));
         break;
     }
+    case Type::ListView:
+    case Type::TreeView:
+    case Type::Grid:
+        // The list view shows its items in one of two inner views.
+        for (auto *view : w->findChildren<QAbstractItemView *>(Qt::FindDirectChildrenOnly))
+            watch(view);
+        attachViewEvents(rec);
+        break;
     default:
         break;
     }

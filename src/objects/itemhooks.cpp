@@ -6,6 +6,7 @@
 #include "registry.h"
 #include "surface.h"
 #include "tray.h"
+#include "views.h"
 #include "zemwindow.h"
 
 #include "core/errors.h"
@@ -40,8 +41,6 @@ namespace zem::objects {
 void QtObjectHooks::addItem(const QString &destination, const QString &what, const QString &with,
                             const QString &as)
 {
-    (void)with;
-    (void)as;
     Registry &reg = registry();
     const QString place = destination.trimmed();
     if (place == u"タスクトレイ" || place == u"通知領域") {
@@ -76,6 +75,8 @@ void QtObjectHooks::addItem(const QString &destination, const QString &what, con
         lines = value.contains(u'\n');
         items = lines ? value.split(QRegularExpression(QStringLiteral("\r?\n"))) : QStringList{value};
     }
+    if (addToView(*rec, rest, what, as, with))
+        return;
     if (rest.endsWith(u"番目"))
         rest.chop(2);
     QWidget *w = rec->widget();
@@ -134,6 +135,8 @@ bool QtObjectHooks::clearObject(const QString &reference)
         combo->clear();
     else if (auto *label = qobject_cast<QLabel *>(w))
         label->clear();
+    else if (clearView(*rec))
+        return true;
     else if (Surface *surface = Surface::of(rec))
         surface->clear();
     return true;

@@ -4,6 +4,7 @@
 #include "controls.h"
 #include "pseudoobjects.h"
 #include "registry.h"
+#include "views.h"
 #include "zemwindow.h"
 
 #include "core/errors.h"
@@ -126,6 +127,8 @@ Status dispatch(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
     default:
         if (!o.widget())
             return Status::NotMine;
+        if (const auto st = viewPathProperty(set, o, q, result))
+            return *st;
         const PropertyTable *table = controlPropertyTable(o.type);
         return table ? table->apply(set, o, q, result) : Status::NotMine;
     }
