@@ -317,8 +317,15 @@ void GridModel::sortSelectedRows(int order)
 {
     if (order != 1 && order != 2)
         return;
-    const int r0 = std::min(m_row, m_rowSel), r1 = std::max(m_row, m_rowSel);
-    const int c0 = std::min(m_column, m_columnSel), c1 = std::max(m_column, m_columnSel);
+    int r0 = std::min(m_row, m_rowSel), r1 = std::max(m_row, m_rowSel);
+    int c0 = std::min(m_column, m_columnSel), c1 = std::max(m_column, m_columnSel);
+    // A selection within one row sorts every data row by the current column,
+    // so that a program, which cannot select rows, can sort.
+    if (r0 == r1) {
+        r0 = 1;
+        r1 = m_rows - 1;
+        c0 = c1 = m_column;
+    }
     if (r1 <= r0 || !contains(r0, c0) || !contains(r1, c1))
         return;
     // Each key parsed once: numbers before texts, numbers by value.

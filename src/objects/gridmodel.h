@@ -86,7 +86,8 @@ public:
 
     // Stable sort of the rows current…selection end by the columns
     // current…selection end in turn; numbers compare as numbers and before
-    // texts. [order] 1 ascending, 2 descending, 0 nothing.
+    // texts. [order] 1 ascending, 2 descending, 0 nothing. A selection within
+    // one row sorts all data rows by the current column.
     void sortSelectedRows(int order);
 
     static const QStringList &alignmentWords();

@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/runtime.h"
+#include "core/values.h"
 #include "services/items.h"
 #include "services/numbers.h"
 
@@ -526,6 +527,9 @@ void TreeViewWidget::addList(const QString &place, const QString &text, const QS
                                        QStringLiteral("後"), QStringLiteral("前")};
         relation = std::max(0, int(words.indexOf(word)));
     }
+    anchorText = anchorText.trimmed();
+    if (!anchorText.isEmpty() && anchorText != u"選択")
+        anchorText = evaluate(anchorText);
     if (anchorText.endsWith(separator))
         anchorText.chop(separator.size());
     auto anchorNode = [&]() -> QTreeWidgetItem * {
