@@ -195,6 +195,10 @@ void GridModel::setDataList(const QString &text)
     for (const QString &line : lines)
         widest = std::max(widest, int(listToArray(line).size()));
     resize(int(lines.size()) + 1, std::max(m_columns, widest + 1));
+    // The old texts go, so that what is read back is what was written.
+    for (int r = 1; r < m_rows; ++r)
+        for (int c = 1; c < m_columns; ++c)
+            m_cells[size_t(r) * m_columns + c].clear();
     writeLines(lines, 1, 1);
     evenSizes();
 }
@@ -211,6 +215,8 @@ void GridModel::setAllList(const QString &text)
     for (const QString &line : lines)
         widest = std::max(widest, int(listToArray(line).size()));
     resize(int(lines.size()), std::max(m_columns, widest));
+    for (QString &cell : m_cells)
+        cell.clear();
     writeLines(lines, 0, 0);
     evenSizes();
 }
