@@ -1107,11 +1107,12 @@ bool addToView(ObjectRecord &rec, const QString &rest, const QString &what, cons
             tv->pictures.add(evaluate(what));
             return true;
         }
+        // Nodes added by a program get the folder pictures.
+        tv->ensurePictures(true);
         if (what.endsWith(u"の一覧")) {
             tv->addList(rest, evaluate(what.chopped(3)), picture, true);
             return true;
         }
-        tv->ensurePictures(true);
         tv->addList(rest, evaluate(what), picture, false);
         return true;
     }
