@@ -41,9 +41,10 @@ bool truthOf(const PropertyRequest &q)
 
 int wordOf(const PropertyRequest &q, std::initializer_list<const char16_t *> words)
 {
+    // The raw word too: some words (右, 左 …) are also names with values.
     int i = 0;
     for (const char16_t *w : words) {
-        if (q.value == QStringView(w))
+        if (q.value == QStringView(w) || q.raw.trimmed() == QStringView(w))
             return i;
         ++i;
     }
@@ -449,14 +450,14 @@ bool columnProperty(bool set, ListViewWidget *lv, int column, const QString &nam
             static const int align[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
             const int i = std::clamp(wordOf(q, kColumnAlignWords), 0, 2);
             if (h)
-                h->setData(i, Qt::UserRole + 50);
+                h->setData(i, ColumnAlignRole);
             lv->model()->bulk([&] {
                 for (int r = 0; r < lv->itemCount(); ++r)
                     if (QStandardItem *it = lv->model()->item(r, column))
                         it->setTextAlignment(Qt::Alignment(align[i] | Qt::AlignVCenter));
             });
         } else {
-            result = wordAt(h ? h->data(Qt::UserRole + 50).toInt() : 0, kColumnAlignWords);
+            result = wordAt(h ? h->data(ColumnAlignRole).toInt() : 0, kColumnAlignWords);
         }
     } else {
         return false;

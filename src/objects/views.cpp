@@ -295,6 +295,11 @@ int ListViewWidget::addRow(const QStringList &items, int imageIndex, int at)
     for (int c = 1; c < std::max(1, m_columns); ++c) {
         auto *sub = new QStandardItem(c < items.size() ? items[c] : QString());
         sub->setFlags(sub->flags() & ~Qt::ItemIsEditable);
+        // The column's alignment (表示位置) holds for rows added later.
+        if (QStandardItem *h = m_model->horizontalHeaderItem(c); h && h->data(ColumnAlignRole).toInt() > 0)
+            sub->setTextAlignment(h->data(ColumnAlignRole).toInt() == 1
+                                      ? Qt::AlignRight | Qt::AlignVCenter
+                                      : Qt::AlignHCenter | Qt::AlignVCenter);
         row << sub;
     }
     if (at >= 0 && at <= m_model->rowCount()) {

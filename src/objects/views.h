@@ -63,6 +63,7 @@ enum ViewRole {
     PictureRole,     // tree: picture index
     OpenPictureRole, // tree: picture shown while expanded
     SortedRole,      // tree: children kept sorted
+    ColumnAlignRole, // list-view column: 0 left, 1 right, 2 centre
 };
 
 class ListViewWidget;
