@@ -269,6 +269,16 @@ void searchCommand(StatementRecord &r, RunContext &, int, int)
     reportError(Err::NoObject, Icon::Information, from);
 }
 
+void replaceCommand(StatementRecord &r, RunContext &, int, int)
+{
+    const QString from = trimBlanks(lookUpParticles(r, {QStringLiteral("から")}).value(0));
+    const QString what = evaluate(r.object);
+    const QString with = evaluate(r.target);
+    if (rt().objects && rt().objects->replaceInObject(from, what, with))
+        return;
+    reportError(Err::NoObject, Icon::Information, from);
+}
+
 namespace {
 
 // The matches of the を-pattern in the から-text; nullopt after a report.

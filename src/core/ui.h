@@ -172,6 +172,14 @@ public:
         (void)what;
         return false;
     }
+    // 置き換: the replace dialog on a text box; false when [reference] names none.
+    virtual bool replaceInObject(const QString &reference, const QString &what, const QString &with)
+    {
+        (void)reference;
+        (void)what;
+        (void)with;
+        return false;
+    }
 };
 
 // Edit operations on objects and the clipboard.

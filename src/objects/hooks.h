@@ -36,6 +36,7 @@ public:
     std::optional<QStringList> sortKeys(const QString &reference) override;
     void reorderEntries(const QString &reference, const std::vector<int> &order) override;
     bool searchObject(const QString &reference, const QString &what) override;
+    bool replaceInObject(const QString &reference, const QString &what, const QString &with) override;
     bool editObject(const QString &reference, Edit edit) override;
     SaveContent contentToSave(const QString &reference) override;
     void setClipboardText(const QString &text) override;

@@ -1,6 +1,7 @@
 // 並び替 and 検索 on controls: list and combo boxes, list views and text boxes.
 #include "hooks.h"
 
+#include "findreplace.h"
 #include "registry.h"
 #include "views.h"
 
@@ -133,28 +134,21 @@ bool QtObjectHooks::searchObject(const QString &reference, const QString &what)
         lv->tableView()->selectionModel()->clear();
         return true;
     }
-    // Text boxes: the next occurrence after the caret is selected, from the
-    // top again when there is none below.
-    if (auto *line = qobject_cast<QLineEdit *>(w)) {
-        const QString text = line->text();
-        qsizetype at = text.indexOf(what, line->cursorPosition(), Qt::CaseInsensitive);
-        if (at < 0)
-            at = text.indexOf(what, 0, Qt::CaseInsensitive);
-        if (at >= 0 && !what.isEmpty())
-            line->setSelection(int(at), int(what.size()));
-        return true;
-    }
-    if (auto *edit = qobject_cast<QPlainTextEdit *>(w)) {
-        if (what.isEmpty())
-            return true;
-        QTextCursor found = edit->document()->find(what, edit->textCursor());
-        if (found.isNull())
-            found = edit->document()->find(what, 0);
-        if (!found.isNull())
-            edit->setTextCursor(found);
+    // Text boxes: the find dialog.
+    if (isTextControl(w)) {
+        showFindReplace(w, what, QString(), false);
         return true;
     }
     return false;
+}
+
+bool QtObjectHooks::replaceInObject(const QString &reference, const QString &what, const QString &with)
+{
+    ObjectRecord *rec = resolveObject(reference, true);
+    if (!rec || !isTextControl(rec->widget()))
+        return false;
+    showFindReplace(rec->widget(), what, with, true);
+    return true;
 }
 
 } // namespace zem::objects
