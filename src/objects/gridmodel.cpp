@@ -188,12 +188,14 @@ QString GridModel::dataList() const
     return joined(1, m_rows - 1, 1, m_columns - 1);
 }
 
-void GridModel::setDataList(const QString &text)
+bool GridModel::setDataList(const QString &text)
 {
     const QStringList lines = gridLines(text);
     int widest = 0;
     for (const QString &line : lines)
         widest = std::max(widest, int(listToArray(line).size()));
+    if (double(lines.size() + 1) * std::max(m_columns, widest + 1) > kMaxCells)
+        return false;
     resize(int(lines.size()) + 1, std::max(m_columns, widest + 1));
     // The old texts go, so that what is read back is what was written.
     for (int r = 1; r < m_rows; ++r)
@@ -201,6 +203,7 @@ void GridModel::setDataList(const QString &text)
             m_cells[size_t(r) * m_columns + c].clear();
     writeLines(lines, 1, 1);
     evenSizes();
+    return true;
 }
 
 QString GridModel::allList() const
@@ -208,17 +211,20 @@ QString GridModel::allList() const
     return joined(0, m_rows - 1, 0, m_columns - 1);
 }
 
-void GridModel::setAllList(const QString &text)
+bool GridModel::setAllList(const QString &text)
 {
     const QStringList lines = gridLines(text);
     int widest = 0;
     for (const QString &line : lines)
         widest = std::max(widest, int(listToArray(line).size()));
+    if (double(lines.size()) * std::max(m_columns, widest) > kMaxCells)
+        return false;
     resize(int(lines.size()), std::max(m_columns, widest));
     for (QString &cell : m_cells)
         cell.clear();
     writeLines(lines, 0, 0);
     evenSizes();
+    return true;
 }
 
 QString GridModel::selectedList() const
@@ -241,13 +247,16 @@ QString GridModel::headerList() const
     return arrayToList(items);
 }
 
-void GridModel::setHeaderList(const QString &text)
+bool GridModel::setHeaderList(const QString &text)
 {
     const QStringList items = listToArray(text);
+    if (items.size() >= 2 && double(m_rows) * items.size() > kMaxCells)
+        return false;
     if (items.size() >= 2)
         resize(m_rows, int(items.size()));
     for (int i = 0; i < items.size(); ++i)
         setText(0, i, items[i]);
+    return true;
 }
 
 QString GridModel::itemList() const
@@ -258,13 +267,16 @@ QString GridModel::itemList() const
     return arrayToList(items);
 }
 
-void GridModel::setItemList(const QString &text)
+bool GridModel::setItemList(const QString &text)
 {
     const QStringList items = listToArray(text);
+    if (items.size() >= 2 && double(items.size() + 1) * m_columns > kMaxCells)
+        return false;
     if (items.size() >= 2)
         resize(int(items.size()) + 1, m_columns);
     for (int i = 0; i < items.size(); ++i)
         setText(i + 1, 0, items[i]);
+    return true;
 }
 
 QString GridModel::widthList() const
@@ -275,13 +287,16 @@ QString GridModel::widthList() const
     return arrayToList(items);
 }
 
-void GridModel::setWidthList(const QString &text)
+bool GridModel::setWidthList(const QString &text)
 {
     const QStringList items = listToArray(text);
+    if (items.size() >= 2 && double(m_rows) * items.size() > kMaxCells)
+        return false;
     if (items.size() >= 2)
         resize(m_rows, int(items.size()));
     for (int i = 0; i < items.size(); ++i)
         setColumnWidth(i, int(toNumber(items[i])));
+    return true;
 }
 
 QString GridModel::heightList() const
@@ -292,16 +307,19 @@ QString GridModel::heightList() const
     return arrayToList(items);
 }
 
-void GridModel::setHeightList(const QString &text)
+bool GridModel::setHeightList(const QString &text)
 {
     const QStringList items = listToArray(text);
+    if (items.size() >= 2 && double(items.size() + 1) * m_columns > kMaxCells)
+        return false;
     if (items.size() >= 2)
         resize(int(items.size()) + 1, m_columns);
     for (int i = 0; i < items.size(); ++i)
         setRowHeight(i + 1, int(toNumber(items[i])));
+    return true;
 }
 
-void GridModel::addRows(const QStringList &lines)
+bool GridModel::addRows(const QStringList &lines)
 {
     const int row0 = std::max(m_row, 1);
     const int column0 = std::max(m_column, 1);
@@ -312,11 +330,16 @@ void GridModel::addRows(const QStringList &lines)
         rows << listToArray(line);
         widest = std::max(widest, int(rows.back().size()));
     }
-    resize(std::max(m_rows, row0 + int(rows.size())), std::max(m_columns, column0 + widest));
+    const int newRows = std::max(m_rows, row0 + int(rows.size()));
+    const int newColumns = std::max(m_columns, column0 + widest);
+    if (double(newRows) * newColumns > kMaxCells)
+        return false;
+    resize(newRows, newColumns);
     for (int k = 0; k < rows.size(); ++k)
         for (int j = 0; j < rows[k].size(); ++j)
             setText(row0 + k, column0 + j, rows[k][j]);
     setCurrent(std::min(row0 + int(rows.size()), m_rows - 1), column0);
+    return true;
 }
 
 void GridModel::sortSelectedRows(int order)

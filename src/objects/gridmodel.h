@@ -66,23 +66,26 @@ public:
     bool setSelectionEnd(int row, int column);
 
     // Block texts: rows joined by CR LF, items by ",", items escaped.
+    // The setters of whole blocks refuse (false, nothing changed) a block
+    // that would make the grid larger than kMaxCells.
+    static constexpr double kMaxCells = 10e6;
     QString dataList() const; // rows 1…, columns 1…
-    void setDataList(const QString &text);
+    bool setDataList(const QString &text);
     QString allList() const; // every cell
-    void setAllList(const QString &text);
+    bool setAllList(const QString &text);
     QString selectedList() const;              // current cell to selection end; "" when reversed
     void setSelectedList(const QString &text); // from the current cell, cells outside skipped
     QString headerList() const;                // row 0
-    void setHeaderList(const QString &text);
+    bool setHeaderList(const QString &text);
     QString itemList() const; // column 0 of the data rows
-    void setItemList(const QString &text);
+    bool setItemList(const QString &text);
     QString widthList() const;
-    void setWidthList(const QString &text);
+    bool setWidthList(const QString &text);
     QString heightList() const; // data rows
-    void setHeightList(const QString &text);
+    bool setHeightList(const QString &text);
     // Grows the grid as needed and writes [lines] from the current cell on;
     // the current cell goes back to its column on the row after the last.
-    void addRows(const QStringList &lines);
+    bool addRows(const QStringList &lines);
 
     // Stable sort of the rows current…selection end by the columns
     // current…selection end in turn; numbers compare as numbers and before

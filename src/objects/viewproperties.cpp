@@ -696,9 +696,14 @@ bool setGridCurrent(GridWidget *g, int row, int column)
     return true;
 }
 
+void tooLarge()
+{
+    gridError(QStringLiteral("表が大きすぎます（%1セルまで）。").arg(qint64(GridModel::kMaxCells)));
+}
+
 bool setGridSize(GridWidget *g, int columns, int rows)
 {
-    if (columns < 0 || rows < 0 || columns > 100000 || double(rows) * std::max(columns, 1) > 50e6) {
+    if (columns < 0 || rows < 0 || double(rows) * columns > GridModel::kMaxCells) {
         gridError(QStringLiteral("表の大きさ（%1,%2）が正しくありません。").arg(columns).arg(rows));
         return false;
     }
@@ -918,26 +923,56 @@ const PropertyTable &gridTable()
                      .arg(r.height() - 1);
              }},
             {u"一覧", [](PropertyTarget &t) { return gridOf(t)->grid.dataList(); },
-             [](PropertyTarget &t) { block(gridOf(t), [&] { gridOf(t)->grid.setDataList(t.value()); }); }},
+             [](PropertyTarget &t) {
+                 bool ok = true;
+                 block(gridOf(t), [&] { ok = gridOf(t)->grid.setDataList(t.value()); });
+                 if (!ok)
+                     tooLarge();
+             }},
             {u"全一覧", [](PropertyTarget &t) { return gridOf(t)->grid.allList(); },
-             [](PropertyTarget &t) { block(gridOf(t), [&] { gridOf(t)->grid.setAllList(t.value()); }); }},
+             [](PropertyTarget &t) {
+                 bool ok = true;
+                 block(gridOf(t), [&] { ok = gridOf(t)->grid.setAllList(t.value()); });
+                 if (!ok)
+                     tooLarge();
+             }},
             {u"選択一覧", [](PropertyTarget &t) { return gridOf(t)->grid.selectedList(); },
              [](PropertyTarget &t) {
                  block(gridOf(t), [&] { gridOf(t)->grid.setSelectedList(t.value()); });
              }},
             {u"見出し一覧", [](PropertyTarget &t) { return gridOf(t)->grid.headerList(); },
-             [](PropertyTarget &t) { block(gridOf(t), [&] { gridOf(t)->grid.setHeaderList(t.value()); }); }},
+             [](PropertyTarget &t) {
+                 bool ok = true;
+                 block(gridOf(t), [&] { ok = gridOf(t)->grid.setHeaderList(t.value()); });
+                 if (!ok)
+                     tooLarge();
+             }},
             {u"見出し幅一覧", [](PropertyTarget &t) { return gridOf(t)->grid.widthList(); },
-             [](PropertyTarget &t) { block(gridOf(t), [&] { gridOf(t)->grid.setWidthList(t.value()); }); }},
+             [](PropertyTarget &t) {
+                 bool ok = true;
+                 block(gridOf(t), [&] { ok = gridOf(t)->grid.setWidthList(t.value()); });
+                 if (!ok)
+                     tooLarge();
+             }},
             {u"見出しの線", [](PropertyTarget &t) { return wordAt(gridOf(t)->headerLineStyle, kLineWords); },
              [](PropertyTarget &t) {
                  gridOf(t)->headerLineStyle = std::clamp(wordOf(t.request, kLineWords), 0, 3);
                  gridOf(t)->applyLines();
              }},
             {u"項目一覧", [](PropertyTarget &t) { return gridOf(t)->grid.itemList(); },
-             [](PropertyTarget &t) { block(gridOf(t), [&] { gridOf(t)->grid.setItemList(t.value()); }); }},
+             [](PropertyTarget &t) {
+                 bool ok = true;
+                 block(gridOf(t), [&] { ok = gridOf(t)->grid.setItemList(t.value()); });
+                 if (!ok)
+                     tooLarge();
+             }},
             {u"項目高さ一覧", [](PropertyTarget &t) { return gridOf(t)->grid.heightList(); },
-             [](PropertyTarget &t) { block(gridOf(t), [&] { gridOf(t)->grid.setHeightList(t.value()); }); }},
+             [](PropertyTarget &t) {
+                 bool ok = true;
+                 block(gridOf(t), [&] { ok = gridOf(t)->grid.setHeightList(t.value()); });
+                 if (!ok)
+                     tooLarge();
+             }},
         },
         &commonPropertyTable()};
     return table;
@@ -1120,13 +1155,20 @@ bool addToView(ObjectRecord &rec, const QString &rest, const QString &what, cons
     if (auto *g = qobject_cast<GridWidget *>(w)) {
         g->setUpdatesEnabled(false);
         if (what.endsWith(u"の一覧")) {
-            g->grid.addRows(gridLines(evaluate(what.chopped(3))));
+            if (!g->grid.addRows(gridLines(evaluate(what.chopped(3)))))
+                tooLarge();
         } else {
             // A new row at the end, its items from the first data column.
             const QStringList items = listToArray(evaluate(what));
             GridModel &m = g->grid;
             const int row = m.rows();
-            m.resize(row + 1, std::max(m.columns(), int(items.size()) + 1));
+            const int columns = std::max(m.columns(), int(items.size()) + 1);
+            if (double(row + 1) * columns > GridModel::kMaxCells) {
+                g->setUpdatesEnabled(true);
+                tooLarge();
+                return true;
+            }
+            m.resize(row + 1, columns);
             for (int j = 0; j < items.size(); ++j)
                 m.setText(row, j + 1, items[j]);
         }

@@ -4,6 +4,7 @@
 #include "recordingui.h"
 
 #include "core/runtime.h"
+#include "objects/findreplace.h"
 #include "objects/gridmodel.h"
 #include "objects/hooks.h"
 #include "objects/registry.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +48,17 @@ QAbstractItemView *editorView(QWidget *editor)
     return nullptr;
 }
 
+// Keeps the message boxes too.
+class MessageUi : public RecordingUi {
+public:
+    QStringList messages;
+    int messageBox(const QString &text, const QString &, int) override
+    {
+        messages << text;
+        return AnswerOk;
+    }
+};
+
 } // namespace
 
 class TestViews : public QObject {
@@ -67,12 +80,15 @@ private slots:
     void gridSortIsStableAndNumeric();
     void gridResizeKeepsCells();
 
+    void findAndReplaceSteps_data();
+    void findAndReplaceSteps();
+
 private:
     void run(const QString &text) { m_host->run(text, 0, QString(), false); }
     QString value(const QString &text) { return m_host->evaluateText(text); }
 
     QTemporaryDir m_home;
-    RecordingUi m_ui;
+    MessageUi m_ui;
     objects::QtObjectHooks m_hooks;
     std::unique_ptr<Host> m_host;
 };
@@ -315,6 +331,52 @@ void TestViews::gridResizeKeepsCells()
     QCOMPARE(g.text(2, 2), QString()); // cut cells do not come back
     QVERIFY(!g.format(2, 2).italic);
     QVERIFY(!g.setText(3, 0, u"z"_qs));
+}
+
+void TestViews::findAndReplaceSteps_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("steps"); // f: find next, r: replace, a: replace all
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("messages"); // "all searched"
+    QTest::newRow("find twice") << u"abcABC"_qs << u"ff"_qs << u"abcABC"_qs << u"BC"_qs << 0;
+    QTest::newRow("find past the last") << u"abc"_qs << u"ff"_qs << u"abc"_qs << u"bc"_qs << 1;
+    QTest::newRow("replace needs a found selection")
+        << u"xbcbc"_qs << u"r"_qs << u"xbcbc"_qs << u"bc"_qs << 0;
+    QTest::newRow("find, replace, search on") << u"bc-bc"_qs << u"fr"_qs << u"XY-bc"_qs << u"bc"_qs << 0;
+    QTest::newRow("replace all, case ignored") << u"bcBCb"_qs << u"a"_qs << u"XYXYb"_qs << u""_qs << 0;
+}
+
+void TestViews::findAndReplaceSteps()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, steps);
+    QFETCH(QString, result);
+    QFETCH(QString, selected);
+    QFETCH(int, messages);
+    // Each row replaces "bc" by "XY", in a one-line and a multi-line box.
+    for (QWidget *w :
+         {static_cast<QWidget *>(new QLineEdit(text)), static_cast<QWidget *>(new QPlainTextEdit(text))}) {
+        std::unique_ptr<QWidget> owner(w);
+        if (auto *line = qobject_cast<QLineEdit *>(w))
+            line->setCursorPosition(0); // the search starts at the caret
+        m_ui.reports.clear();
+        const qsizetype before = m_ui.messages.size();
+        for (QChar step : steps) {
+            if (step == u'f')
+                objects::findNext(w, u"bc"_qs);
+            else if (step == u'r')
+                objects::replaceOnce(w, u"bc"_qs, u"XY"_qs);
+            else
+                objects::replaceAll(w, u"bc"_qs, u"XY"_qs);
+        }
+        auto *line = qobject_cast<QLineEdit *>(w);
+        auto *edit = qobject_cast<QPlainTextEdit *>(w);
+        QCOMPARE(line ? line->text() : edit->toPlainText(), result);
+        QCOMPARE(line ? line->selectedText() : edit->textCursor().selectedText(), selected);
+        QCOMPARE(int(m_ui.messages.size() - before), messages);
+    }
 }
 
 QTEST_MAIN(TestViews)
