@@ -163,7 +163,8 @@ void showFindReplace(QWidget *target, const QString &what, const QString &with, 
         g_open = false;
         return;
     }
-    ZemWindow *owner = registry().currentWindow();
+    // Over the text box's own window.
+    QWidget *owner = target->window();
     auto *dialog = new QDialog(owner, Qt::Tool);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(replaceMode ? QStringLiteral("置換") : QStringLiteral("検索"));
@@ -211,6 +212,9 @@ void showFindReplace(QWidget *target, const QString &what, const QString &with, 
             dialog->close();
     });
     watch->start(100);
+    dialog->adjustSize();
+    if (owner && owner->isVisible())
+        dialog->move(owner->mapToGlobal(owner->rect().center()) - dialog->rect().center());
     dialog->show();
     // The command waits for the dialog; the window and its events go on.
     loop.exec();
