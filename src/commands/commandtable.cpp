@@ -76,7 +76,7 @@ const CommandLine kMainList[] = {
     {u"パターン検索,パターンマッチ", u"", patternSearch},
     {u"パターンサブマッチ", u"", patternSubmatch},
     {u"検索", u"", searchCommand},
-    {u"置き換,置換", u"", notYet},
+    {u"置き換,置換", u"", replaceCommand},
     {u"交換", u"", swap},
     {u"分岐", u"", branchCommand},
     {u"利用", u"", notYet},

@@ -63,6 +63,7 @@ void saveToDictionary(StatementRecord &r, RunContext &ctx, int, int);
 // searchcommands.cpp
 void sortCommand(StatementRecord &r, RunContext &ctx, int, int);
 void searchCommand(StatementRecord &r, RunContext &ctx, int, int);
+void replaceCommand(StatementRecord &r, RunContext &ctx, int, int);
 void patternSearch(StatementRecord &r, RunContext &ctx, int, int);
 void patternSubmatch(StatementRecord &r, RunContext &ctx, int, int);
 

@@ -181,7 +181,16 @@ void sortCommand(StatementRecord &r, RunContext &, int, int)
         }
     }
     if (!value) {
-        refuseObject(variable);
+        // A control: its entries sort by their texts, in the same orders.
+        const std::optional<QStringList> entries =
+            rt().objects && !columnGiven ? rt().objects->sortKeys(variable) : std::nullopt;
+        if (!entries) {
+            refuseObject(variable);
+            return;
+        }
+        std::vector<QStringView> keys(entries->cbegin(), entries->cend());
+        if (const std::optional<std::vector<int>> order = orderFor(evaluate(r.target), keys))
+            rt().objects->reorderEntries(variable, *order);
         return;
     }
     QStringView text(*value);
@@ -252,7 +261,20 @@ void searchCommand(StatementRecord &r, RunContext &, int, int)
             return;
         }
     }
-    if (refuseObject(from.isEmpty() ? trimBlanks(r.object) : from))
+    const QString control = from.isEmpty() ? trimBlanks(r.object) : from;
+    if (rt().objects && rt().objects->searchObject(control, evaluate(r.object)))
+        return;
+    if (refuseObject(control))
+        return;
+    reportError(Err::NoObject, Icon::Information, from);
+}
+
+void replaceCommand(StatementRecord &r, RunContext &, int, int)
+{
+    const QString from = trimBlanks(lookUpParticles(r, {QStringLiteral("から")}).value(0));
+    const QString what = evaluate(r.object);
+    const QString with = evaluate(r.target);
+    if (rt().objects && rt().objects->replaceInObject(from, what, with))
         return;
     reportError(Err::NoObject, Icon::Information, from);
 }

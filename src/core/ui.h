@@ -156,6 +156,37 @@ public:
     }
     // クリア オブジェクト: every control of the current window goes.
     virtual void clearControls() {}
+    // 並び替 of a control: the texts its entries sort by (list and combo
+    // items, list-view items, text lines); nullopt when [reference] names no
+    // such control.
+    virtual std::optional<QStringList> sortKeys(const QString &reference)
+    {
+        (void)reference;
+        return std::nullopt;
+    }
+    // Puts the entries in [order] (entry k of the result is old entry order[k]).
+    virtual void reorderEntries(const QString &reference, const std::vector<int> &order)
+    {
+        (void)reference;
+        (void)order;
+    }
+    // 検索 in a control: selects the first entry beginning with [what]
+    // (case ignored) or, in a text box, the next occurrence after the caret.
+    // False when [reference] names no such control.
+    virtual bool searchObject(const QString &reference, const QString &what)
+    {
+        (void)reference;
+        (void)what;
+        return false;
+    }
+    // 置き換: the replace dialog on a text box; false when [reference] names none.
+    virtual bool replaceInObject(const QString &reference, const QString &what, const QString &with)
+    {
+        (void)reference;
+        (void)what;
+        (void)with;
+        return false;
+    }
 };
 
 // Edit operations on objects and the clipboard.

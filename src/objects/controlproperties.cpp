@@ -861,6 +861,10 @@ const PropertyTable *controlPropertyTable(Type type)
     case Type::Slider:
     case Type::Progress:
         return barPropertyTable(type);
+    case Type::ListView:
+    case Type::TreeView:
+    case Type::Grid:
+        return viewPropertyTable(type);
     case Type::Timer:
     case Type::Line:
     case Type::Window:

@@ -4,6 +4,7 @@
 
 #include "registry.h"
 #include "surface.h"
+#include "views.h"
 #include "zemwindow.h"
 
 #include <QCheckBox>
@@ -203,6 +204,10 @@ QWidget *makeControlWidget(Type type, QWidget *container)
     case Type::Slider:
     case Type::Progress:
         w = makeBarWidget(type, container);
+    case Type::ListView:
+    case Type::TreeView:
+    case Type::Grid:
+        w = makeViewWidget(type, container);
         break;
     default:
         w = new QWidget(container);

@@ -5,6 +5,7 @@
 
 #include "registry.h"
 #include "services/keynames.h"
+#include "views.h"
 #include "zemwindow.h"
 
 #include "core/executor.h"
@@ -643,6 +644,14 @@ void attachEvents(ObjectRecord &rec)
     case Type::StatusBar:
     case Type::Slider:
         attachBarEvents(rec);
+        break;
+    case Type::ListView:
+    case Type::TreeView:
+    case Type::Grid:
+        // The list view shows its items in one of two inner views.
+        for (auto *view : w->findChildren<QAbstractItemView *>(Qt::FindDirectChildrenOnly))
+            watch(view);
+        attachViewEvents(rec);
         break;
     default:
         break;

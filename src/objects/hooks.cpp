@@ -9,6 +9,7 @@
 #include "surface.h"
 #include "tray.h"
 #include "turtle.h"
+#include "views.h"
 #include "zemwindow.h"
 
 #include "core/errors.h"
@@ -341,6 +342,8 @@ void QtObjectHooks::startWindowMove(const QString &reference)
 void QtObjectHooks::editLabel(const QString &reference)
 {
     // Only list and tree views have labels to edit.
+    if (ObjectRecord *rec = resolveObject(reference, true); rec && editViewLabel(*rec))
+        return;
     reportError(Err::NoObject, Icon::Information, reference);
 }
 

@@ -34,6 +34,10 @@ public:
     bool insertText(const QString &reference, const QString &text) override;
     bool clearObject(const QString &reference) override;
     void clearControls() override;
+    std::optional<QStringList> sortKeys(const QString &reference) override;
+    void reorderEntries(const QString &reference, const std::vector<int> &order) override;
+    bool searchObject(const QString &reference, const QString &what) override;
+    bool replaceInObject(const QString &reference, const QString &what, const QString &with) override;
     bool editObject(const QString &reference, Edit edit) override;
     SaveContent contentToSave(const QString &reference) override;
     void setClipboardText(const QString &text) override;

@@ -7,6 +7,7 @@
 #include "registry.h"
 #include "surface.h"
 #include "tray.h"
+#include "views.h"
 #include "zemwindow.h"
 
 #include "core/errors.h"
@@ -75,6 +76,8 @@ void QtObjectHooks::addItem(const QString &destination, const QString &what, con
         lines = value.contains(u'\n');
         items = lines ? value.split(QRegularExpression(QStringLiteral("\r?\n"))) : QStringList{value};
     }
+    if (addToView(*rec, rest, what, as, with))
+        return;
     if (rest.endsWith(u"番目"))
         rest.chop(2);
     if (addBarItem(*rec, what, with, as, rest))
@@ -135,6 +138,8 @@ bool QtObjectHooks::clearObject(const QString &reference)
         combo->clear();
     else if (auto *label = qobject_cast<QLabel *>(w))
         label->clear();
+    else if (clearView(*rec))
+        return true;
     else if (Surface *surface = Surface::of(rec))
         surface->clear();
     return true;

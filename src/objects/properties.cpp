@@ -6,6 +6,7 @@
 #include "menus.h"
 #include "pseudoobjects.h"
 #include "registry.h"
+#include "views.h"
 #include "zemwindow.h"
 
 #include "core/errors.h"
@@ -132,6 +133,8 @@ Status dispatch(bool set, ObjectRecord &o, PropertyRequest &q, QString &result)
             return Status::NotMine;
         if (const Status item = barItemProperty(set, o, q, result); item != Status::NotMine)
             return item;
+        if (const auto st = viewPathProperty(set, o, q, result))
+            return *st;
         const PropertyTable *table = controlPropertyTable(o.type);
         return table ? table->apply(set, o, q, result) : Status::NotMine;
     }

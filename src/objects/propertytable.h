@@ -102,5 +102,7 @@ const PropertyTable &commonPropertyTable();
 const PropertyTable &windowPropertyTable();
 // The table of a control kind; nullptr for kinds without properties.
 const PropertyTable *controlPropertyTable(Type type);
+// The tables of the list view, tree view and grid (viewproperties.cpp).
+const PropertyTable *viewPropertyTable(Type type);
 
 } // namespace zem::objects

@@ -266,6 +266,26 @@ if [ -n "$win" ]; then
   [ "$status" = 0 ] || fail "editor_bars: ended with status $status"
 fi
 
+# --- The file browser example: folders as a tree, the files of the chosen
+# folder in a list view, a grid of figures. A click on another folder lists
+# its files; a click on a cell makes it the current one.
+start "$SRC/examples/file_browser.zem" "ファイルブラウザ"
+if [ -n "$win" ]; then
+  shot "$win" "$work/files.ppm" 202 30 250 16
+  [ "$(dark "$work/files.ppm")" -gt 30 ] || fail "file_browser: no file listed for data"
+  shot "$win" "$work/tree.ppm" 10 10 180 60
+  [ "$(dark "$work/tree.ppm")" -gt 30 ] || fail "file_browser: the folder tree is empty"
+  click 70 55 # notes
+  settle "$work/files.ppm" 202 30 250 16 "$work/files2.ppm" || fail "file_browser: a click on notes did not list its files"
+  shot "$win" "$work/cell.ppm" 232 311 96 18
+  click 280 320 # みかん, 5月
+  settle "$work/cell.ppm" 232 311 96 18 "$work/cell2.ppm" || fail "file_browser: a clicked cell does not become current"
+  alive || fail "file_browser: the program died"
+  close_window
+  ended
+  [ "$status" = 0 ] || fail "file_browser: ended with status $status"
+fi
+
 # --- Events: the window, a label, double clicks, typed text (ASCII typed,
 # Japanese pasted), a question answered with a real click.
 start "$here/events.zem" "始め"
