@@ -204,6 +204,7 @@ QWidget *makeControlWidget(Type type, QWidget *container)
     case Type::Slider:
     case Type::Progress:
         w = makeBarWidget(type, container);
+        break;
     case Type::ListView:
     case Type::TreeView:
     case Type::Grid:
