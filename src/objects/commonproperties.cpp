@@ -1,6 +1,7 @@
 // The properties every control shares (windows extend them too).
 #include "propertytable.h"
 
+#include "bars.h"
 #include "controls.h"
 #include "objecttypes.h"
 #include "pictures.h"
@@ -125,28 +126,8 @@ const QStringList &dockWords()
 
 void dockSet(PropertyTarget &t)
 {
-    QWidget *w = t.widget();
     t.object.dock = std::clamp(wordIndex(t.request, dockWords()), 0, 4);
-    QWidget *parent = w->parentWidget();
-    if (!parent || t.object.dock == 0)
-        return;
-    const QRect r = parent->rect();
-    switch (t.object.dock) {
-    case 1:
-        w->setGeometry(0, 0, r.width(), w->height());
-        break;
-    case 2:
-        w->setGeometry(0, r.height() - w->height(), r.width(), w->height());
-        break;
-    case 3:
-        w->setGeometry(0, 0, w->width(), r.height());
-        break;
-    case 4:
-        w->setGeometry(r.width() - w->width(), 0, w->width(), r.height());
-        break;
-    default:
-        break;
-    }
+    applyDock(t.widget(), t.object.dock);
 }
 
 // Moves a control into another container (window, frame, picture box).
