@@ -383,7 +383,7 @@ struct ItemRow {
     void (*set)(ItemTarget &) = nullptr;
 };
 
-const ItemRow *findRow(std::vector<ItemRow> rows, const QString &name)
+const ItemRow *findRow(const std::vector<ItemRow> &rows, const QString &name)
 {
     for (const ItemRow &row : rows)
         for (const QStringView n : QStringView(row.names.data(), qsizetype(row.names.size())).split(u'|'))
@@ -624,10 +624,12 @@ PropertyStatus barItemProperty(bool set, ObjectRecord &o, PropertyRequest &q, QS
         reportError(kNoItem, Icon::Information, shown);
         return PropertyStatus::Handled;
     }
-    const std::vector<ItemRow> &rows = o.type == Type::Toolbar     ? buttonRows()
-                                       : o.type == Type::StatusBar ? panelRows()
-                                                                   : tabRows();
-    const ItemRow *row = findRow(rows, sub);
+    const std::vector<ItemRow> *rows = &tabRows();
+    if (o.type == Type::Toolbar)
+        rows = &buttonRows();
+    else if (o.type == Type::StatusBar)
+        rows = &panelRows();
+    const ItemRow *row = findRow(*rows, sub);
     if (!row) {
         reportError(Err::NoSuchProperty, Icon::Warning, sub);
         return PropertyStatus::Handled;
