@@ -361,7 +361,8 @@ bool evaluateCondition(const QString &text, bool anyOf)
         return evaluateSimpleCondition(text);
     Group group = findGroup(text, 0);
     if (group.open < 0) {
-        groupless.keep(text, true);
+        if (text.size() <= 1024) // a kept text stays alive: only short ones
+            groupless.keep(text, true);
         return evaluateSimpleCondition(text);
     }
     // NOTE: one group around the whole condition is the condition inside it;
