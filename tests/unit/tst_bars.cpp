@@ -1,6 +1,6 @@
 // Menus, toolbars, status bars, tab strips and sliders driven the way a user
 // drives them: programs run through the host, clicked and typed into with QTest.
-#include "recordingui.h"
+#include "objectsession.h"
 
 #include "core/runtime.h"
 #include "objects/bars.h"
@@ -44,7 +44,7 @@ objects::ZemWindow *windowOf(const QString &name)
 
 } // namespace
 
-class TestBars : public QObject {
+class TestBars : public QObject, private ObjectSession {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -62,31 +62,11 @@ private slots:
     void tabChangeRaisesItsEvent();
     void statusPanelClickIsSelection();
     void sliderTurnsInPlace();
-
-private:
-    void run(const QString &text) { m_host->run(text, 0, QString(), false); }
-    QString value(const QString &text) { return m_host->evaluateText(text); }
-    bool reported(int number) const
-    {
-        const QString tag = u"エラー番号"_qs + QString::number(number) + u'］';
-        for (const QString &r : m_ui.reports)
-            if (r.contains(tag))
-                return true;
-        return false;
-    }
-
-    QTemporaryDir m_home;
-    RecordingUi m_ui;
-    objects::QtObjectHooks m_hooks;
-    std::unique_ptr<Host> m_host;
 };
 
 void TestBars::initTestCase()
 {
-    qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
-    rt().ui = &m_ui;
-    rt().objects = &m_hooks;
-    m_host = std::make_unique<Host>();
+    startSession();
 }
 
 void TestBars::init()
@@ -96,10 +76,7 @@ void TestBars::init()
 
 void TestBars::cleanup()
 {
-    m_hooks.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    rt().stopFlag = false;
+    endTest();
 }
 
 void TestBars::menuShortcutRunsItsProcedureOnRelease()

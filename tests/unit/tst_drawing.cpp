@@ -1,7 +1,7 @@
 // Drawing: programs draw on an offscreen picture box and the pixels of its
 // surface are read back; the turtle's heading rules and the flood fill on
 // their own.
-#include "recordingui.h"
+#include "objectsession.h"
 
 #include "commands/drawing.h"
 #include "core/runtime.h"
@@ -44,7 +44,7 @@ QRgb white()
 
 } // namespace
 
-class TestDrawing : public QObject {
+class TestDrawing : public QObject, private ObjectSession {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -75,23 +75,13 @@ private slots:
     void badNumbersDrawNothingHarmful();
 
 private:
-    void run(const QString &text);
-    QString value(const QString &text);
     QImage picture();
     QRgb at(int x, int y);
-
-    QTemporaryDir m_home;
-    RecordingUi m_ui;
-    objects::QtObjectHooks m_hooks;
-    std::unique_ptr<Host> m_host;
 };
 
 void TestDrawing::initTestCase()
 {
-    qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
-    rt().ui = &m_ui;
-    rt().objects = &m_hooks;
-    m_host = std::make_unique<Host>();
+    startSession();
 }
 
 void TestDrawing::init()
@@ -101,20 +91,7 @@ void TestDrawing::init()
 
 void TestDrawing::cleanup()
 {
-    m_hooks.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    rt().stopFlag = false;
-}
-
-void TestDrawing::run(const QString &text)
-{
-    m_host->run(text, 0, QString(), false);
-}
-
-QString TestDrawing::value(const QString &text)
-{
-    return m_host->evaluateText(text);
+    endTest();
 }
 
 QImage TestDrawing::picture()

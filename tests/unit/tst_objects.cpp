@@ -1,6 +1,6 @@
 // Windows, controls and their events, driven the way a user drives them:
 // programs run through the host, widgets clicked and typed into with QTest.
-#include "recordingui.h"
+#include "objectsession.h"
 
 #include "core/runtime.h"
 #include "objects/events.h"
@@ -90,7 +90,7 @@ void flushDeletes()
 
 } // namespace
 
-class TestObjects : public QObject {
+class TestObjects : public QObject, private ObjectSession {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -148,25 +148,11 @@ private slots:
     void scrollBarChangeIsAClick();
     void listSelectionIsAClick();
     void keyReplacementSwallowsCharacter();
-
-private:
-    void run(const QString &text);
-    QString value(const QString &text);
-    bool reported(int number) const;
-
-    QTemporaryDir m_home;
-    RecordingUi m_ui;
-    objects::QtObjectHooks m_hooks;
-    std::unique_ptr<Host> m_host;
 };
 
 void TestObjects::initTestCase()
 {
-    // Keeps the user's protection settings out of the runs.
-    qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
-    rt().ui = &m_ui;
-    rt().objects = &m_hooks;
-    m_host = std::make_unique<Host>();
+    startSession();
 }
 
 void TestObjects::init()
@@ -176,28 +162,7 @@ void TestObjects::init()
 
 void TestObjects::cleanup()
 {
-    m_hooks.reset();
-    flushDeletes();
-    rt().stopFlag = false;
-}
-
-void TestObjects::run(const QString &text)
-{
-    m_host->run(text, 0, QString(), false);
-}
-
-QString TestObjects::value(const QString &text)
-{
-    return m_host->evaluateText(text);
-}
-
-bool TestObjects::reported(int number) const
-{
-    const QString tag = u"エラー番号"_qs + QString::number(number) + u'］';
-    for (const QString &r : m_ui.reports)
-        if (r.contains(tag))
-            return true;
-    return false;
+    endTest();
 }
 
 // --- Clicks and the names of event procedures ---

@@ -1,6 +1,6 @@
 // The picture commands on windows and picture boxes: programs run through the
 // host, the pixels read from the objects' drawing surfaces.
-#include "recordingui.h"
+#include "objectsession.h"
 
 #include "core/runtime.h"
 #include "objects/hooks.h"
@@ -49,7 +49,7 @@ QImage fixture()
 
 } // namespace
 
-class TestPictureCommands : public QObject {
+class TestPictureCommands : public QObject, private ObjectSession {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -73,22 +73,14 @@ private slots:
 
 private:
     void run(const QString &text);
-    bool reported(int number) const;
     QString fixturePath(const QImage &image, const QString &name);
 
-    QTemporaryDir m_home;
-    RecordingUi m_ui;
-    objects::QtObjectHooks m_hooks;
-    std::unique_ptr<Host> m_host;
     QString m_picture; // the fixture as a PNG file
 };
 
 void TestPictureCommands::initTestCase()
 {
-    qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
-    rt().ui = &m_ui;
-    rt().objects = &m_hooks;
-    m_host = std::make_unique<Host>();
+    startSession();
     m_picture = fixturePath(fixture(), QStringLiteral("fixture.png"));
 }
 
@@ -99,10 +91,7 @@ void TestPictureCommands::init()
 
 void TestPictureCommands::cleanup()
 {
-    m_hooks.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    rt().stopFlag = false;
+    endTest();
 }
 
 void TestPictureCommands::run(const QString &text)
@@ -112,15 +101,6 @@ void TestPictureCommands::run(const QString &text)
         QStringLiteral("ウィンドウ１を作る\r\nピクチャー１を作る\r\nピクチャー１の絵は、「%1」\r\n")
             .arg(m_picture);
     m_host->run(prelude + text, 0, QString(), false);
-}
-
-bool TestPictureCommands::reported(int number) const
-{
-    const QString tag = u"エラー番号"_qs + QString::number(number) + u'］';
-    for (const QString &r : m_ui.reports)
-        if (r.contains(tag))
-            return true;
-    return false;
 }
 
 QString TestPictureCommands::fixturePath(const QImage &image, const QString &name)
