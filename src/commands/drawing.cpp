@@ -222,14 +222,25 @@ void goCommand(StatementRecord &r, RunContext &, int, int)
     hooks().moveObjectBy(r.object, amount * std::cos(a), -amount * std::sin(a));
 }
 
+namespace {
+
+// A から-point, when given, is where the shape starts.
+void startAt(const QString &from)
+{
+    if (from.trimmed().isEmpty())
+        return;
+    if (const auto point = readPosition(from))
+        hooks().setDrawingPoint(*point, false);
+}
+
+} // namespace
+
 void drawEllipse(StatementRecord &r, RunContext &, int, int)
 {
     const QStringList args =
         lookUpParticles(r, {QStringLiteral("で"), QStringLiteral("から"), QStringLiteral("して")});
     const auto [w, h] = readPair(args[0]);
-    if (!args[1].trimmed().isEmpty())
-        if (const auto from = readPosition(args[1]))
-            hooks().setDrawingPoint(*from, false);
+    startAt(args[1]);
     const QPointF at = hooks().drawingPoint();
     const QPointF corner(std::nearbyint(at.x()), std::nearbyint(at.y()));
     hooks().drawEllipse(QRectF(corner, QSizeF(w, h)), rt().drawing.color, isFill(args[2]));
@@ -241,9 +252,7 @@ void drawLineCommand(StatementRecord &r, RunContext &, int, int)
     QString endText = args[0];
     if (endText.trimmed().isEmpty())
         endText = r.target.trimmed().isEmpty() ? r.object : r.target;
-    if (!args[1].trimmed().isEmpty())
-        if (const auto from = readPosition(args[1]))
-            hooks().setDrawingPoint(*from, false);
+    startAt(args[1]);
     if (const auto to = readPosition(endText))
         hooks().drawLine(*to, rt().drawing.color);
 }
@@ -253,9 +262,7 @@ void drawBox(StatementRecord &r, RunContext &, int, int)
     const QStringList args =
         lookUpParticles(r, {QStringLiteral("で"), QStringLiteral("から"), QStringLiteral("して")});
     const auto [w, h] = readPair(args[0]);
-    if (!args[1].trimmed().isEmpty())
-        if (const auto from = readPosition(args[1]))
-            hooks().setDrawingPoint(*from, false);
+    startAt(args[1]);
     const QPointF at = hooks().drawingPoint();
     QPointF corner = at + QPointF(w, h);
     if (!r.target.trimmed().isEmpty())
