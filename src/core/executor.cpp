@@ -50,25 +50,59 @@ void runMulti(const StatementRecord &r)
 // The entry of [table] whose key occurs earliest in [verb] with the rest
 // check passing; on equal positions the earlier entry wins. Entries that
 // match only as a whole are left out when [skipPerfect].
-const Entry *earliestInVerb(const KeyedTable &t, const QString &verb, bool skipPerfect)
+// Keys of one table by their first character, kept while the table is unchanged,
+// so a verb is scanned once rather than once per key: a long line of junk
+// against a thousand commands would otherwise take seconds.
+struct FirstCharIndex {
+    const KeyedTable *table = nullptr;
+    quint64 version = 0;
+    bool skipPerfect = false;
+    std::unordered_map<char16_t, std::vector<int>> byFirst;
+};
+
+const FirstCharIndex &firstCharIndex(const KeyedTable &t, bool skipPerfect)
 {
-    const Entry *best = nullptr;
-    int bestPos = -1;
+    static FirstCharIndex kept[2];
+    FirstCharIndex &x = kept[skipPerfect ? 1 : 0];
+    if (x.table == &t && x.version == t.version() && x.skipPerfect == skipPerfect)
+        return x;
+    x.table = &t;
+    x.version = t.version();
+    x.skipPerfect = skipPerfect;
+    x.byFirst.clear();
     for (int i = 0; i < t.size(); ++i) {
         if (skipPerfect && t.at(i)->perfectMatch)
             continue;
         const QString &key = t.keyAt(i);
-        for (int p = findOutsideBrackets(verb, key); p >= 0; p = findOutsideBrackets(verb, key, p + 1)) {
-            if (restCheck(verb, key, p)) {
-                if (bestPos < 0 || p < bestPos) {
-                    best = t.at(i);
-                    bestPos = p;
-                }
-                break;
+        if (!key.isEmpty())
+            x.byFirst[key.at(0).unicode()].push_back(i);
+    }
+    return x;
+}
+
+const Entry *earliestInVerb(const KeyedTable &t, const QString &verb, bool skipPerfect)
+{
+    const FirstCharIndex &index = firstCharIndex(t, skipPerfect);
+    if (index.byFirst.empty())
+        return nullptr;
+    const int n = int(verb.size());
+    // As restCheck: a key must run to the verb's end, trailing hiragana aside.
+    int last = n - 1;
+    while (last >= 0 && isHiragana(verb[last]))
+        --last;
+    for (int i = 0; i < n; ++i) {
+        if (const auto found = index.byFirst.find(verb[i].unicode()); found != index.byFirst.end()) {
+            // Table order breaks ties at one position.
+            for (const int row : found->second) {
+                const QString &key = t.keyAt(row);
+                if ((i > last || key.size() == last - i + 1) && QStringView(verb).mid(i).startsWith(key))
+                    return t.at(row);
             }
         }
+        if (const int k = openingKind(verb[i]))
+            i = skipBracket(k, verb, i);
     }
-    return best;
+    return nullptr;
 }
 
 // True when what [r]'s verb was resolved to may have changed since.

@@ -26,10 +26,21 @@ bool nestsInside(int outer, int inner)
 
 int openingKind(QChar c)
 {
-    for (int i = 0; i < kPairs; ++i)
-        if (c.unicode() == kOpen[i])
-            return kKinds[i];
-    return 0;
+    // A switch, not a walk of kOpen: this is asked of every character of every line.
+    switch (c.unicode()) {
+    case u'（':
+    case u'(':
+        return 1;
+    case u'［':
+        return 3;
+    case u'｛':
+    case u'{':
+        return 5;
+    case u'「':
+        return 7;
+    default:
+        return 0;
+    }
 }
 
 bool closesKind(QChar c, int kind)
@@ -68,8 +79,9 @@ int findOutsideBrackets(QStringView text, QStringView word, int start, bool anyO
     const int n = int(text.size());
     if (word.isEmpty())
         return -1;
+    const QChar first = word[0];
     for (int i = start < 0 ? 0 : start; i < n; ++i) {
-        if (anyOf ? word.contains(text[i]) : text.mid(i).startsWith(word))
+        if (anyOf ? word.contains(text[i]) : text[i] == first && text.mid(i).startsWith(word))
             return i;
         const int k = openingKind(text[i]);
         if (k)
