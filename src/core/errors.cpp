@@ -9,6 +9,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <vector>
+
 namespace zem {
 namespace {
 
@@ -56,6 +59,64 @@ int showReport(const QString &message, Icon icon, bool withCancel)
     return answer;
 }
 
+int editDistance(QStringView a, QStringView b)
+{
+    std::vector<int> row(b.size() + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+void addNearest(const KeyedTable &table, QStringView word, int &best, QStringList &names)
+{
+    for (int i = 0; i < table.size(); ++i) {
+        QStringView name = table.keyAt(i);
+        if (name.startsWith(u'!'))
+            name = name.mid(1);
+        if (name.isEmpty() || std::abs(name.size() - word.size()) > best)
+            continue;
+        const int d = editDistance(word, name);
+        if (d < best) {
+            best = d;
+            names.clear();
+        }
+        if (d == best && names.size() < 3 && !names.contains(name))
+            names << name.toString();
+    }
+}
+
+// One more line for a person reading a console report: the statement, and
+// for a verb nobody knows the nearest ones that exist.
+QString consoleHint(int number, const QString &argument)
+{
+    const Runtime &r = rt();
+    QString statement = withoutMarks(r.currentStatement.text).trimmed();
+    if (statement.isEmpty())
+        return QString();
+    if (statement.size() > 120)
+        statement = statement.left(120) + u'…';
+    QString hint = QStringLiteral("　→ ") + statement;
+    const QString word = withoutMarks(argument).trimmed();
+    if (number == int(Err::UnknownCommand) && !word.isEmpty() && word.size() <= 24) {
+        int best = std::max<int>(1, int(word.size()) / 3) + 1;
+        QStringList names;
+        addNearest(r.procedures, word, best, names);
+        addNearest(r.commands, word, best, names);
+        if (!names.isEmpty())
+            hint += QStringLiteral("　もしかして：") + names.join(u'、');
+    }
+    return hint;
+}
+
 } // namespace
 
 int reportMessage(const QString &templ, int number, Icon icon, const QString &argument, const QString &extra,
@@ -89,6 +150,10 @@ int reportMessage(const QString &templ, int number, Icon icon, const QString &ar
     }
     if (r.runStatus == StatusRunning && r.stopping())
         return 0;
+    if (r.consoleMode && (r.error.mode == ErrorMode::Show || r.error.mode == ErrorMode::Continue)) {
+        if (const QString hint = consoleHint(number, argument); !hint.isEmpty())
+            message += QStringLiteral("\r\n") + hint;
+    }
     switch (r.error.mode) {
     case ErrorMode::Show:
         r.error.word = extra.isEmpty() ? argument : extra;

@@ -2,6 +2,7 @@
 #include "consoleui.h"
 #include "host.h"
 #include "options.h"
+#include "testrunner.h"
 #include "widgetui.h"
 
 #include "objects/hooks.h"
@@ -24,15 +25,30 @@ namespace {
 
 std::atomic<bool> g_timedOut{false};
 
-const char kUsage[] =
-    "usage: zemrun [--console] [--timeout SECONDS] [--trusted] [PROGRAM.zem [ARGUMENTS...]]\n"
-    "  --console        run without showing anything: messages go to standard output,\n"
-    "                   questions are answered from standard input, errors go to\n"
-    "                   standard error (automatic when no display is reachable)\n"
-    "  --timeout N      end a run that is still going after N seconds (exit status 124)\n"
-    "  --trusted        commands run without asking the protection settings\n"
-    "exit status: 0 ok, 1 an error was reported, 2 the program could not be read,\n"
-    "             124 timed out\n";
+const char kUsage[] = "Usage: zemrun [OPTION]... [PROGRAM.zem [ARGUMENT]...]\n"
+                      "  or:  zemrun --test [FILE|FOLDER]...\n"
+                      "Run a Kanvo program: a .zem file of Japanese sentences, in UTF-8 or CP932.\n"
+                      "Without PROGRAM, a dialog asks for one.\n"
+                      "\n"
+                      "  --console          run without showing anything: messages go to standard\n"
+                      "                       output, questions are answered from standard input,\n"
+                      "                       errors go to standard error (automatic when no display\n"
+                      "                       is reachable)\n"
+                      "  --timeout SECONDS  end a run that is still going after SECONDS (exit status 124)\n"
+                      "  --trusted          commands run without asking the protection settings\n"
+                      "  --test             run each program named (a folder: every .zem in it) in\n"
+                      "                       console mode and check it against its \"// expect:\"\n"
+                      "                       comments; prints a TAP report\n"
+                      "  --help             display this help and exit\n"
+                      "  --version          output version information and exit\n"
+                      "\n"
+                      "Exit status:\n"
+                      "  0    the program ended normally (--test: every program passed)\n"
+                      "  1    an error was reported (--test: a program failed)\n"
+                      "  2    the program could not be read, or the options are wrong\n"
+                      "  124  timed out\n"
+                      "\n"
+                      "Full documentation: man zemrun\n";
 
 // In console mode Qt's own warnings (platform plugin, XDG folders) would mix
 // with the program's error reports on standard error.
@@ -92,7 +108,8 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     const zem::Options options = zem::parseOptions(arguments);
     if (!options.error.isEmpty()) {
-        std::cerr << "zemrun: " << options.error.toStdString() << '\n' << kUsage;
+        std::cerr << "zemrun: " << options.error.toStdString() << '\n'
+                  << "Try 'zemrun --help' for more information.\n";
         return 2;
     }
     if (options.help) {
@@ -100,8 +117,12 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (options.version) {
-        std::cout << "zemrun " << ZEM_VERSION << '\n';
+        std::cout << "zemrun (Kanvo) " << ZEM_VERSION << '\n';
         return 0;
+    }
+    if (options.test) {
+        QCoreApplication app(argc, argv);
+        return zem::runTests(QCoreApplication::applicationFilePath(), options.rest);
     }
     const bool console = options.console || !displayReachable();
     if (console) {

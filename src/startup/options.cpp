@@ -24,6 +24,8 @@ Options parseOptions(const QStringList &arguments)
             o.help = true;
         } else if (a == u"--version") {
             o.version = true;
+        } else if (a == u"--test") {
+            o.test = true;
         } else if (a == u"--timeout" || a.startsWith(QStringLiteral("--timeout="))) {
             QString value;
             if (a == u"--timeout") {

@@ -11,8 +11,9 @@ struct Options {
     double timeout = 0;   // seconds; 0 = none
     bool help = false;
     bool version = false;
-    QString error;    // a malformed option
-    QStringList rest; // what follows the options
+    bool test = false; // --test: [rest] names programs or folders to check
+    QString error;     // a malformed option
+    QStringList rest;  // what follows the options
 };
 
 Options parseOptions(const QStringList &arguments);

@@ -134,6 +134,18 @@ close_window() {
   xdotool click 1
 }
 
+# keep_shot NAME: with ZEM_GALLERY set to a folder, the window as a user sees
+# it, title bar included, goes there as NAME.png (the README's pictures are
+# made this way: ZEM_GALLERY=$PWD/docs/images ctest -R desktop).
+keep_shot() {
+  [ -n "${ZEM_GALLERY:-}" ] && [ -n "$win" ] || return 0
+  frame=$(xwininfo -id "$win" -tree | awk '/Parent window id/{print $4}')
+  geo=$(geometry "$frame") || return 0
+  set -- "$1" $geo
+  mkdir -p "$ZEM_GALLERY"
+  xwdtopnm "$work/Xvfb_screen0" 2>/dev/null | pnmcut "$2" "$3" "$4" "$5" | pnmtopng >"$ZEM_GALLERY/$1.png" 2>/dev/null
+}
+
 # settle BEFORE X Y W H OUT [same]: waits until that part of the window
 # differs from the picture BEFORE (or, with "same", equals it); OUT holds the
 # last shot. Repainting takes its time on a loaded machine.
@@ -180,6 +192,7 @@ if [ -n "$win" ]; then
   click 60 75
   settle "$work/one.ppm" 20 20 200 30 "$work/two.ppm" || fail "counter: the label did not change on the second click"
   cmp -s "$work/zero.ppm" "$work/two.ppm" && fail "counter: the label shows 0 after two clicks"
+  keep_shot counter
   alive || fail "counter: died on a click of ＋１"
   click 160 75
   settle "$work/zero.ppm" 20 20 200 30 "$work/reset.ppm" same || fail "counter: リセット did not show 0 again"
@@ -223,6 +236,7 @@ if [ -n "$win" ]; then
     sleep 0.1
   done
   [ "$(dark "$work/turtle.ppm")" -gt 100 ] || fail "turtle_flower: no turtle at the foot of the stem"
+  keep_shot turtle_flower
   alive || fail "turtle_flower: the program died"
   close_window
   ended
@@ -236,6 +250,7 @@ if [ -n "$win" ]; then
   wait_color 363 173 "255 0 0" || fail "bar_chart: the highest bar is $(color_at 363 173), not red"
   [ "$(color_at 88 223)" = "0 0 255" ] || fail "bar_chart: the first bar is $(color_at 88 223), not blue"
   [ "$(color_at 88 100)" = "255 255 255" ] || fail "bar_chart: above the first bar is $(color_at 88 100)"
+  keep_shot bar_chart
   close_window
   ended
   [ "$status" = 0 ] || fail "bar_chart: ended with status $status"
@@ -245,6 +260,7 @@ fi
 # menu item chosen with the mouse.
 start "$SRC/examples/editor_bars.zem" "メモ帳"
 if [ -n "$win" ]; then
+  keep_shot editor_bars
   click 62 31
   title_is "ボタン保存" || fail "editor_bars: the second toolbar button gave '$(xdotool getwindowname "$win")'"
   click 79 72
@@ -280,6 +296,7 @@ if [ -n "$win" ]; then
   shot "$win" "$work/cell.ppm" 232 311 96 18
   click 280 320 # みかん, 5月
   settle "$work/cell.ppm" 232 311 96 18 "$work/cell2.ppm" || fail "file_browser: a clicked cell does not become current"
+  keep_shot file_browser
   alive || fail "file_browser: the program died"
   close_window
   ended
@@ -341,6 +358,7 @@ if [ -n "$win" ]; then
   [ "$(greys "$work/grey.ppm")" = "$(pixels "$work/grey.ppm")" ] || fail "photo: 白黒 left colours"
   [ "$(colour "$work/photo.ppm" 120 28)" = "255 214 64" ] || fail "photo: the sun is $(colour "$work/photo.ppm" 120 28)"
   [ "$(colour "$work/negative.ppm" 120 28)" = "0 41 191" ] || fail "photo: the inverted sun is $(colour "$work/negative.ppm" 120 28)"
+  keep_shot photo_filter
   click 60 345
   settle "$work/photo.ppm" 10 10 160 120 "$work/fading.ppm" || fail "photo: the fade showed nothing"
   settle "$work/photo.ppm" 10 10 160 120 "$work/back.ppm" same || fail "photo: the photo did not come back after the fade"
@@ -348,6 +366,61 @@ if [ -n "$win" ]; then
   close_window
   ended
   [ "$status" = 0 ] || fail "photo: ended with status $status"
+fi
+
+# --- The memo pad example: typed text reaches the text box. (Its file
+# dialogs are the desktop's own; the console test drives 開く and 保存.)
+start "$SRC/examples/memo_pad.zem" "メモ帳"
+if [ -n "$win" ]; then
+  shot "$win" "$work/memo.ppm" 0 0 480 60
+  click 200 40
+  xdotool key ctrl+End
+  xdotool type --delay 40 " hello"
+  settle "$work/memo.ppm" 0 0 480 60 "$work/memo2.ppm" || fail "memo_pad: typing changed nothing"
+  keep_shot memo_pad
+  alive || fail "memo_pad: the program died"
+  close_window
+  ended
+  [ "$status" = 0 ] || fail "memo_pad: ended with status $status"
+fi
+
+# --- The quiz example asks in input boxes: an answer pasted and confirmed
+# with Return is judged in a message box, and the next question follows.
+start "$SRC/examples/quiz.zem" "Kanvo"
+if [ -n "$win" ]; then
+  keep_shot quiz
+  first="$win"
+  shot "$win" "$work/q1.ppm"
+  printf "富士山" | xclip -selection clipboard -i 2>/dev/null
+  xdotool key ctrl+v Return
+  box=""
+  for _ in $(seq 50); do
+    box=$(xdotool search --onlyvisible --name "^Kanvo\$" 2>/dev/null | grep -v "^$first\$" | head -1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "quiz: no answer box after the first answer"
+  alive || fail "quiz: died after the first answer"
+  kill "$pid" 2>/dev/null
+fi
+
+# --- The clock example: the time label moves on by itself; スタート runs the
+# stopwatch and リセット puts it back to 0.0.
+start "$SRC/examples/clock.zem" "時計"
+if [ -n "$win" ]; then
+  shot "$win" "$work/watch0.ppm" 20 75 260 40
+  shot "$win" "$work/time0.ppm" 20 15 260 50
+  click 80 148
+  settle "$work/watch0.ppm" 20 75 260 40 "$work/watch1.ppm" || fail "clock: スタート did not run the stopwatch"
+  settle "$work/time0.ppm" 20 15 260 50 "$work/time1.ppm" || fail "clock: the time did not move on"
+  keep_shot clock
+  click 80 148
+  click 220 148
+  settle "$work/watch0.ppm" 20 75 260 40 "$work/watch2.ppm" same || fail "clock: リセット did not show 0.0 again"
+  alive || fail "clock: the program died"
+  close_window
+  ended
+  [ "$status" = 0 ] || fail "clock: ended with status $status"
 fi
 
 if [ "$failures" -gt 0 ]; then

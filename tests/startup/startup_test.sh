@@ -32,7 +32,8 @@ check "folder" 2 "" "読み込めません" -- "$ZEMRUN" --console "$work"
 check "empty file" 0 "" "" -- "$ZEMRUN" --console "$work/empty.zem"
 check "shift-jis file" 0 "シフト" "" -- "$ZEMRUN" --console "$work/sjis.zem"
 check "unknown option" 2 "" "unknown option" -- "$ZEMRUN" --bogus "$work/hello.zem"
-check "help" 0 "usage: zemrun" "" -- "$ZEMRUN" --help
+check "help" 0 "Usage: zemrun" "" -- "$ZEMRUN" --help
+check "version" 0 "zemrun (Kanvo) " "" -- "$ZEMRUN" --version
 check "timeout of a pumping loop" 124 "" "" -- "$ZEMRUN" --console --timeout 1 "$work/forever.zem"
 check "timeout of a busy jump loop" 124 "" "" -- "$ZEMRUN" --console --timeout 1 "$work/busy.zem"
 check "scrambled files not yet" 2 "" "zmx" -- "$ZEMRUN" --console "$work/x.zmx"
@@ -40,6 +41,26 @@ check "open dialog answered from input, cancelled" 0 "Kanvoプログラムを指
 printf '%s\n' "$work/hello.zem" > "$work/answer"
 "$ZEMRUN" --console <"$work/answer" >"$work/out" 2>&1
 if ! grep -q "やあ" "$work/out"; then echo "FAIL: open dialog answered with a file"; failures=$((failures + 1)); fi
+
+# --test on a folder of pupils' programs: one passes, one prints the wrong
+# thing, one reports an error nobody expected, one expects its error, one
+# has no expectations; programs under include/ are not tests.
+mkdir -p "$work/pupils/include"
+printf '「はい」を表示 // expect: はい\n' > "$work/pupils/a_pass.zem"
+printf '「いいえ」を表示\n// expect: はい\n' > "$work/pupils/b_wrong.zem"
+printf 'ほげる\n「後」を表示 // expect: 後\n' > "$work/pupils/c_error.zem"
+printf 'ほげる // expect error: 1\n' > "$work/pupils/d_expected_error.zem"
+printf '// ただのコメント\n「x」を表示\n' > "$work/pupils/e_plain.zem"
+printf '「部品」を表示\n' > "$work/pupils/include/part.zem"
+(cd "$work" && "$ZEMRUN" --test pupils >"$work/out" 2>"$work/err" </dev/null)
+judge "--test status" $? 1 "1..5" ""
+for want in "ok 1 - pupils/a_pass.zem" "not ok 2 - pupils/b_wrong.zem" "not ok 3 - pupils/c_error.zem" \
+  "ok 4 - pupils/d_expected_error.zem" "ok 5 - pupils/e_plain.zem # SKIP" "# 2 passed, 2 failed, 1 skipped" \
+  "#     |いいえ"; do
+  grep -qF -- "$want" "$work/out" || { echo "FAIL: --test report lacks: $want"; cat "$work/out"; failures=$((failures + 1)); }
+done
+check "--test of one passing file" 0 "# 1 passed, 0 failed" "" -- "$ZEMRUN" --test "$work/pupils/a_pass.zem"
+check "--test of a missing file" 1 "" "no such file" -- "$ZEMRUN" --test "$work/pupils/none.zem"
 
 [ "$failures" -eq 0 ] && echo "all start-up cases passed"
 exit "$failures"
