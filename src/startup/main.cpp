@@ -2,6 +2,8 @@
 #include "consoleui.h"
 #include "host.h"
 #include "options.h"
+#include "packaging.h"
+#include "services/package.h"
 #include "widgetui.h"
 
 #include "objects/hooks.h"
@@ -60,6 +62,7 @@ void startWatchdog(double seconds)
         // A built-in that never returns to the executor cannot see the flag.
         std::this_thread::sleep_for(std::chrono::seconds(3));
         std::fputs("zemrun: timed out\n", stderr);
+        zem::removeMaterial();
         std::fflush(stdout);
         _exit(124);
     }).detach();
@@ -75,6 +78,8 @@ QString readFailure(zem::ReadStatus status)
         return zem::messageTemplate(int(zem::Err::ProgramBinary));
     case ReadStatus::TooLarge:
         return zem::messageTemplate(int(zem::Err::ProgramTooLarge));
+    case ReadStatus::BadScrambled:
+        return zem::messageTemplate(int(zem::PackageMessage::ProgramScrambled));
     default:
         return zem::messageTemplate(int(zem::Err::ProgramUnreadable));
     }
@@ -90,6 +95,8 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<int> status = zem::runPackagingCommand(arguments))
+        return *status;
     const zem::Options options = zem::parseOptions(arguments);
     if (!options.error.isEmpty()) {
         std::cerr << "zemrun: " << options.error.toStdString() << '\n' << kUsage;
@@ -131,6 +138,9 @@ int main(int argc, char *argv[])
         startWatchdog(options.timeout);
 
     zem::ProgramChoice choice = zem::chooseProgram(options.rest);
+    zem::MaterialFolder material;
+    if (!material.prepare(choice, options.rest))
+        return 2;
     if (choice.file.isEmpty()) {
         auto picked = r.ui->openFileName(zem::ownText(zem::Err::OpenProgramTitle),
                                          zem::ownText(zem::Err::OpenProgramFilter));
@@ -143,14 +153,6 @@ int main(int argc, char *argv[])
     QString shown = choice.file;
     if (shown.size() >= 2 && shown.startsWith(u'"') && shown.endsWith(u'"'))
         shown = shown.mid(1, shown.size() - 2);
-    if (shown.endsWith(QStringLiteral(".zmx"), Qt::CaseInsensitive)) {
-        const QString message = zem::messageTemplate(int(zem::Err::ProgramFormat))
-                                    .replace(QStringLiteral("%1"), QStringLiteral("zmx"));
-        std::cerr << "zemrun: " << message.toStdString() << '\n';
-        if (!console)
-            r.ui->messageBox(message, r.title, int(zem::Icon::Critical));
-        return 2;
-    }
     const zem::ReadStatus status = host.runFile(choice.file, zem::guardNumber());
     if (status != zem::ReadStatus::Ok) {
         const QString message = readFailure(status).replace(QStringLiteral("%1"), shown);
@@ -164,5 +166,6 @@ int main(int argc, char *argv[])
     // Every store is written through when a command ends; tearing down the
     // toolkit and the tables would only cost time.
     std::fflush(nullptr);
+    material.remove();
     _exit(exitStatus);
 }
