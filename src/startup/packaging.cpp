@@ -8,10 +8,10 @@
 #include "services/scrambled.h"
 #include "services/textfile.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTemporaryDir>

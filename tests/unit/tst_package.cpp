@@ -241,7 +241,8 @@ void TestPackage::scrambledForm()
     QCOMPARE(shown.size(), 2);
     QCOMPARE(quint8(shown[0]), quint8(255 - 7)); // the code of 表示, then "x"
     QCOMPARE(shown[1], 'x');
-    QVERIFY(!scrambleProgram(QStringLiteral("a") + QChar(17) + QStringLiteral("b")));     // the section separator itself
+    QVERIFY(!scrambleProgram(QStringLiteral("a") + QChar(17) +
+                             QStringLiteral("b")));          // the section separator itself
     QVERIFY(!scrambleProgram(QStringLiteral("\U0001F600"))); // no CP932 form
 }
 
