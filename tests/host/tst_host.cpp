@@ -49,6 +49,7 @@ private slots:
     void eventsInOrder();
     void notFoundFallsThrough();
     void methods();
+    void editorErrorCancel();
     void errorLines();
     void variablesForEditor();
     void stopLineAndPause();
@@ -149,6 +150,24 @@ void TestHost::methods()
     m_zem->GetSetInfo(QStringLiteral("高度エラーメッセージ"), QStringLiteral("False"));
     QVERIFY(!m_events.events.isEmpty());
     QVERIFY2(m_events.events[0].contains(QStringLiteral("junk.zmx")), qPrintable(m_events.events[0]));
+}
+
+void TestHost::editorErrorCancel()
+{
+    // With advanced error messages an editor hears the error and answers
+    // for the user: Cancel (2) stops the program, status 3.
+    m_events.events.clear();
+    m_events.answers = {{QStringLiteral("エラー"), QStringLiteral("2")}};
+    m_zem->SetDebugObj(this);
+    m_zem->GetSetInfo(QStringLiteral("高度エラーメッセージ"), QStringLiteral("True"));
+    m_zem->Run(QStringLiteral("まぼろしする\r\nＷは、1\r\n"), Zem::GuardNumber(), QString(), false);
+    m_zem->GetSetInfo(QStringLiteral("高度エラーメッセージ"), QStringLiteral("False"));
+    m_events.answers.clear();
+    QCOMPARE(m_events.events.size(), 2);
+    QVERIFY(m_events.events[0].startsWith(QStringLiteral("notified エラー: ")));
+    QCOMPARE(m_events.events[1], QStringLiteral("requested エラー -> 2"));
+    QCOMPARE(m_zem->GetStatus(), short(3));
+    QCOMPARE(m_zem->GetFunc(QStringLiteral("Ｗ")), QStringLiteral("Ｗ"));
 }
 
 void TestHost::errorLines()
