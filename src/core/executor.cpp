@@ -272,9 +272,14 @@ void executeStatement(StatementRecord &r)
         return;
     Runtime &rtm = rt();
     if (HostEvents *host = hostEvents()) {
-        host->beforeLine(rtm.currentFile, rtm.currentLine);
-        if (rtm.stopping())
-            return;
+        // Only lines of the program stop: not the parts of a line (。) nor
+        // the lines a host runs itself.
+        const Statements &lines = *rtm.file(rtm.currentFile).statements;
+        if (!lines.empty() && &r >= lines.data() && &r < lines.data() + lines.size()) {
+            host->beforeLine(rtm.currentFile, rtm.currentLine);
+            if (rtm.stopping())
+                return;
+        }
     }
     switch (r.kind) {
     case KindCommand:

@@ -112,8 +112,6 @@ struct Zem::Private : zem::HostEvents {
     QPointer<QWidget> editorWindow;
     std::vector<bool> stopLines{false};
     bool stepping = false;
-    int lastFile = -1;
-    int lastLine = -1;
 
     QString itemRequested(const QString &item) override
     {
@@ -144,12 +142,6 @@ struct Zem::Private : zem::HostEvents {
     void beforeLine(int file, int line) override
     {
         zem::Runtime &r = zem::rt();
-        // The parts of one line ("。") run as one step.
-        const bool sameLine = file == lastFile && line == lastLine;
-        lastFile = file;
-        lastLine = line;
-        if (sameLine && r.runStatus != zem::StatusPaused)
-            return;
         const bool breakpoint =
             file == 0 && line >= 0 && size_t(line) < stopLines.size() && stopLines[size_t(line)];
         if (stepping || breakpoint) {
@@ -180,11 +172,7 @@ struct Zem::Private : zem::HostEvents {
             editorWindow->activateWindow();
         }
     }
-    void prepareRun()
-    {
-        zem::hostLink().events = this;
-        lastFile = lastLine = -1;
-    }
+    void prepareRun() { zem::hostLink().events = this; }
 };
 
 Zem::Zem(ZemEvents *events) : d(std::make_unique<Private>())

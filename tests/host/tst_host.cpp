@@ -53,6 +53,7 @@ private slots:
     void errorLines();
     void variablesForEditor();
     void stopLineAndPause();
+    void stopLinesInLoopsAndParts();
     void setInfo_data();
     void setInfo();
     void setInfoSettings();
@@ -239,6 +240,28 @@ void TestHost::stopLineAndPause()
     QVERIFY2(!atPause.contains(QStringLiteral("Ｂ\t")), qPrintable(atPause));
     QCOMPARE(m_zem->GetFunc(QStringLiteral("Ｂ")), QStringLiteral("2"));
     QCOMPARE(m_zem->GetStatus(), short(1));
+}
+
+void TestHost::stopLinesInLoopsAndParts()
+{
+    // A line inside a loop stops at each turn; a line of several statements
+    // (。) stops once, before its first.
+    QStringList seen;
+    m_events.onNotified = [&](const QString &kind) {
+        if (kind != u"中断")
+            return;
+        seen << QStringLiteral("%1:%2").arg(m_zem->GetErrLine()).arg(m_zem->GetFunc(QStringLiteral("Ｉ")));
+        m_zem->DoPause();
+    };
+    m_zem->SetStopLine({false, false, true, false, true});
+    m_zem->Run(
+        QStringLiteral("Ｉは、0\r\n3回繰り返す\r\n  Ｉは、Ｉ＋1\r\n繰り返し終わり\r\nＩは、10。Ｉは、20\r\n"),
+        Zem::GuardNumber(), QString(), false);
+    m_zem->SetStopLine({});
+    m_events.onNotified = nullptr;
+    QCOMPARE(seen, QStringList({QStringLiteral("3:0"), QStringLiteral("3:1"), QStringLiteral("3:2"),
+                                QStringLiteral("5:3")}));
+    QCOMPARE(m_zem->GetFunc(QStringLiteral("Ｉ")), QStringLiteral("20"));
 }
 
 void TestHost::setInfo_data()
