@@ -25,18 +25,9 @@ namespace {
 // Files being included right now, to refuse an include cycle.
 QStringList g_including;
 
-bool isZmx(const QString &name)
-{
-    return name.endsWith(QStringLiteral(".zmx"), Qt::CaseInsensitive);
-}
-
 // Reads a program file for 実行 and 参照; reports [number] on failure.
 std::optional<QString> readProgram(const QString &name, Icon icon)
 {
-    if (isZmx(name)) {
-        reportError(Err::ProgramFormat, icon, QStringLiteral("zmx"));
-        return std::nullopt;
-    }
     QString text;
     if (readProgramFile(paths::toNative(name), text) != ReadStatus::Ok) {
         reportError(Err::FileNotFound, icon, name);

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/eventpump.h"
 #include "core/executor.h"
+#include "core/hostevents.h"
 #include "core/runtime.h"
 #include "core/ui.h"
 #include "core/values.h"
@@ -267,7 +268,10 @@ void report(StatementRecord &r, RunContext &, int, int)
 {
     // Values go to an editor driving the run time; without one they are only
     // evaluated (their side effects happen).
-    (void)splitArguments(r.object, true);
+    const QStringList values = splitArguments(r.object, true);
+    HostEvents *host = hostEvents();
+    if (host && rt().startMode == StartEditor)
+        host->notified(QStringLiteral("報告"), values.join(u','));
 }
 
 } // namespace zem::commands

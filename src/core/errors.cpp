@@ -1,6 +1,7 @@
 #include "errors.h"
 
 #include "executor.h"
+#include "hostevents.h"
 #include "resources/resourcetables.h"
 #include "runtime.h"
 #include "ui.h"
@@ -50,8 +51,14 @@ int showReport(const QString &message, Icon icon, bool withCancel)
     Runtime &r = rt();
     r.anyErrorReported = true;
     int answer = AnswerOk;
-    if (r.ui)
+    HostEvents *host = hostEvents();
+    if (host && r.startMode == StartEditor && hostLink().advancedErrors) {
+        // The editor shows the message itself and says which button was chosen.
+        host->notified(QStringLiteral("エラー"), message);
+        answer = host->itemRequested(QStringLiteral("エラー")).trimmed() == u"2" ? AnswerCancel : AnswerOk;
+    } else if (r.ui) {
         answer = r.ui->errorBox(message, r.title, int(icon) + (withCancel ? ButtonsOkCancel : ButtonsOk));
+    }
     if (answer == AnswerCancel) {
         r.stopFlag = true;
         r.runStatus = StatusCancelled;
@@ -167,7 +174,10 @@ int reportMessage(const QString &templ, int number, Icon icon, const QString &ar
         return 0;
     }
     case ErrorMode::Ignore:
+        return 0;
     case ErrorMode::Report:
+        if (HostEvents *host = hostEvents())
+            host->notified(QStringLiteral("エラー"), message);
         return 0;
     }
     return 0;

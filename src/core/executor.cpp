@@ -1,6 +1,7 @@
 #include "executor.h"
 
 #include "errors.h"
+#include "hostevents.h"
 #include "normalise.h"
 #include "runtime.h"
 #include "services/brackets.h"
@@ -112,6 +113,30 @@ bool resolvedBefore(const StatementRecord &r)
     return r.proceduresAt != rtm.procedures.version() || r.commandsAt != rtm.commands.version();
 }
 
+// A command addressed to 呼び出し元 goes to the host; true when it is done
+// (the host handled it, or there is no host to tell).
+bool toCaller(const StatementRecord &r)
+{
+    QString head = r.object;
+    QString verb = r.verb;
+    QString value = r.object;
+    const int inVerb = findOutsideBrackets(r.verb, u"の");
+    if (inVerb >= 0) {
+        head = r.verb.left(inVerb);
+        verb = r.verb.mid(inVerb + 1);
+    } else if (const int inText = findOutsideBrackets(r.text, u"の"); inText >= 0) {
+        head = r.text.left(inText);
+        const int inObject = findOutsideBrackets(r.object, u"の");
+        value = inObject >= 0 ? r.object.mid(inObject + 1) : r.object;
+    }
+    if (trimBlanks(head) != callerObjectName())
+        return false;
+    HostEvents *host = hostEvents();
+    if (!host)
+        return true;
+    return host->notified(verb, value == head ? QString() : evaluate(value));
+}
+
 void runCommand(StatementRecord &r)
 {
     Runtime &rtm = rt();
@@ -131,6 +156,8 @@ void runCommand(StatementRecord &r)
     r.commandsAt = rtm.commands.version();
     rtm.currentStatement.text = r.text;
     if (!r.handler) {
+        if (r.text.contains(callerObjectName()) && toCaller(r))
+            return;
         const Entry *entry = rtm.commands.find(r.verb);
         if (!entry) {
             if (rtm.procedures.find(r.text)) {
@@ -244,6 +271,16 @@ void executeStatement(StatementRecord &r)
     if (r.text.isEmpty() || !spendStep())
         return;
     Runtime &rtm = rt();
+    if (HostEvents *host = hostEvents()) {
+        // Only lines of the program stop: not the parts of a line (。) nor
+        // the lines a host runs itself.
+        const Statements &lines = *rtm.file(rtm.currentFile).statements;
+        if (!lines.empty() && &r >= lines.data() && &r < lines.data() + lines.size()) {
+            host->beforeLine(rtm.currentFile, rtm.currentLine);
+            if (rtm.stopping())
+                return;
+        }
+    }
     switch (r.kind) {
     case KindCommand:
         runCommand(r);

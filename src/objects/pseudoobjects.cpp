@@ -7,22 +7,22 @@
 #include "tray.h"
 
 #include "core/errors.h"
+#include "core/hostevents.h"
 
 namespace zem::objects {
 
 namespace {
 
-enum class Pseudo { None, Tray, Dialog, Drive, Menu, NotYet };
+enum class Pseudo { None, Tray, Dialog, Drive, Menu, Caller, NotYet };
 
 // Media, menus, printers and the caller come with their own features; until
 // then their properties say so instead of reading as their own text.
 bool notYetObject(const QString &upper)
 {
-    static const QStringList words{QStringLiteral("メディア"), QStringLiteral("ＭＩＤＩ"),
-                                   QStringLiteral("MIDI"),     QStringLiteral("ＣＤ"),
-                                   QStringLiteral("CD"),       QStringLiteral("ＭＰ３"),
-                                   QStringLiteral("MP3"),      QStringLiteral("ビデオ"),
-                                   QStringLiteral("動画"),     QStringLiteral("呼び出し元")};
+    static const QStringList words{
+        QStringLiteral("メディア"), QStringLiteral("ＭＩＤＩ"), QStringLiteral("MIDI"),
+        QStringLiteral("ＣＤ"),     QStringLiteral("CD"),       QStringLiteral("ＭＰ３"),
+        QStringLiteral("MP3"),      QStringLiteral("ビデオ"),   QStringLiteral("動画")};
     if (words.contains(upper))
         return true;
     // プリンタ, or プリンタ and a number.
@@ -42,9 +42,29 @@ Pseudo kindOf(const QString &objectText)
         return Pseudo::Drive;
     if (objectText == u"メニュー")
         return Pseudo::Menu;
+    if (objectText == callerObjectName())
+        return Pseudo::Caller;
     if (notYetObject(objectText.toUpper()))
         return Pseudo::NotYet;
     return Pseudo::None;
+}
+
+// Properties of 呼び出し元 are the host's: without one they read as empty
+// and take any value.
+PropertyStatus callerProperty(bool set, PropertyRequest &q, QString &result)
+{
+    HostEvents *host = hostEvents();
+    result.clear();
+    if (!host)
+        return PropertyStatus::Handled;
+    if (!set) {
+        result = host->itemRequested(q.name);
+        if (result == u"True")
+            result.clear();
+        return PropertyStatus::Handled;
+    }
+    return host->itemAssigned(q.name, q.value, q.number, q.raw) ? PropertyStatus::Handled
+                                                                : PropertyStatus::NotMine;
 }
 
 } // namespace
@@ -65,6 +85,8 @@ PropertyStatus pseudoObjectProperty(bool set, const QString &objectText, Propert
         return driveProperty(set, objectText, q, result);
     case Pseudo::Menu:
         return menuPathProperty(set, q, result);
+    case Pseudo::Caller:
+        return callerProperty(set, q, result);
     case Pseudo::NotYet:
         reportError(Err::NotYet, Icon::Warning, objectText + QStringLiteral("の") + q.name);
         result.clear();

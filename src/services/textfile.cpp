@@ -2,6 +2,7 @@
 
 #include "ansicodec.h"
 #include "paths.h"
+#include "scrambled.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -285,6 +286,13 @@ ReadStatus readProgramFile(const QString &path, QString &text)
     if (!f.open(QIODevice::ReadOnly))
         return ReadStatus::Unreadable;
     const QByteArray bytes = f.readAll();
+    if (isScrambledName(path)) {
+        const std::optional<QString> program = unscrambleProgram(bytes);
+        if (!program)
+            return ReadStatus::BadScrambled;
+        text = programText(*program);
+        return ReadStatus::Ok;
+    }
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     if (!utf16 && bytes.contains('\0'))
         return ReadStatus::Binary;

@@ -4,7 +4,8 @@
 
 namespace zem {
 
-enum class ReadStatus { Ok, Missing, Unreadable, Binary, TooLarge };
+// BadScrambled: a ".zmx" file that is not a scrambled program text.
+enum class ReadStatus { Ok, Missing, Unreadable, Binary, TooLarge, BadScrambled };
 
 // Decodes file bytes: a UTF-8 or UTF-16 byte-order mark, or bytes that are
 // valid UTF-8 with at least one multi-byte sequence, are Unicode; anything
@@ -12,7 +13,7 @@ enum class ReadStatus { Ok, Missing, Unreadable, Binary, TooLarge };
 QString decodeText(const QByteArray &bytes);
 
 // Reads a program file: decodes it, turns bare LF line ends into CR LF and
-// replaces the internal mark character. A file with NUL bytes (other than
+// replaces the internal mark character; a ".zmx" file is unscrambled. A file with NUL bytes (other than
 // UTF-16) is refused as binary.
 ReadStatus readProgramFile(const QString &path, QString &text);
 // A decoded program text as readProgramFile gives it: CR LF line ends, the

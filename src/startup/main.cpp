@@ -2,6 +2,8 @@
 #include "consoleui.h"
 #include "host.h"
 #include "options.h"
+#include "packaging.h"
+#include "services/package.h"
 #include "testrunner.h"
 #include "widgetui.h"
 
@@ -27,6 +29,8 @@ std::atomic<bool> g_timedOut{false};
 
 const char kUsage[] = "Usage: zemrun [OPTION]... [PROGRAM.zem [ARGUMENT]...]\n"
                       "  or:  zemrun --test [FILE|FOLDER]...\n"
+                      "  or:  zemrun --package PROGRAM.zem [FILE]... -o NAME\n"
+                      "  or:  zemrun --scramble PROGRAM.zem [-o NAME.zmx]\n"
                       "Run a Kanvo program: a .zem file of Japanese sentences, in UTF-8 or CP932.\n"
                       "Without PROGRAM, a dialog asks for one.\n"
                       "\n"
@@ -39,6 +43,9 @@ const char kUsage[] = "Usage: zemrun [OPTION]... [PROGRAM.zem [ARGUMENT]...]\n"
                       "  --test             run each program named (a folder: every .zem in it) in\n"
                       "                       console mode and check it against its \"// expect:\"\n"
                       "                       comments; prints a TAP report\n"
+                      "  --package          make NAME: one executable holding this run time, the\n"
+                      "                       program and its material files\n"
+                      "  --scramble         write the program as a scrambled .zmx file\n"
                       "  --help             display this help and exit\n"
                       "  --version          output version information and exit\n"
                       "\n"
@@ -76,6 +83,7 @@ void startWatchdog(double seconds)
         // A built-in that never returns to the executor cannot see the flag.
         std::this_thread::sleep_for(std::chrono::seconds(3));
         std::fputs("zemrun: timed out\n", stderr);
+        zem::removeMaterial();
         std::fflush(stdout);
         _exit(124);
     }).detach();
@@ -91,6 +99,8 @@ QString readFailure(zem::ReadStatus status)
         return zem::messageTemplate(int(zem::Err::ProgramBinary));
     case ReadStatus::TooLarge:
         return zem::messageTemplate(int(zem::Err::ProgramTooLarge));
+    case ReadStatus::BadScrambled:
+        return zem::messageTemplate(int(zem::PackageMessage::ProgramScrambled));
     default:
         return zem::messageTemplate(int(zem::Err::ProgramUnreadable));
     }
@@ -106,6 +116,8 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<int> status = zem::runPackagingCommand(arguments))
+        return *status;
     const zem::Options options = zem::parseOptions(arguments);
     if (!options.error.isEmpty()) {
         std::cerr << "zemrun: " << options.error.toStdString() << '\n'
@@ -152,6 +164,9 @@ int main(int argc, char *argv[])
         startWatchdog(options.timeout);
 
     zem::ProgramChoice choice = zem::chooseProgram(options.rest);
+    zem::MaterialFolder material;
+    if (!material.prepare(choice, options.rest))
+        return 2;
     if (choice.file.isEmpty()) {
         auto picked = r.ui->openFileName(zem::ownText(zem::Err::OpenProgramTitle),
                                          zem::ownText(zem::Err::OpenProgramFilter));
@@ -164,14 +179,6 @@ int main(int argc, char *argv[])
     QString shown = choice.file;
     if (shown.size() >= 2 && shown.startsWith(u'"') && shown.endsWith(u'"'))
         shown = shown.mid(1, shown.size() - 2);
-    if (shown.endsWith(QStringLiteral(".zmx"), Qt::CaseInsensitive)) {
-        const QString message = zem::messageTemplate(int(zem::Err::ProgramFormat))
-                                    .replace(QStringLiteral("%1"), QStringLiteral("zmx"));
-        std::cerr << "zemrun: " << message.toStdString() << '\n';
-        if (!console)
-            r.ui->messageBox(message, r.title, int(zem::Icon::Critical));
-        return 2;
-    }
     const zem::ReadStatus status = host.runFile(choice.file, zem::guardNumber());
     if (status != zem::ReadStatus::Ok) {
         const QString message = readFailure(status).replace(QStringLiteral("%1"), shown);
@@ -185,5 +192,6 @@ int main(int argc, char *argv[])
     // Every store is written through when a command ends; tearing down the
     // toolkit and the tables would only cost time.
     std::fflush(nullptr);
+    material.remove();
     _exit(exitStatus);
 }

@@ -423,6 +423,46 @@ if [ -n "$win" ]; then
   [ "$status" = 0 ] || fail "clock: ended with status $status"
 fi
 
+# --- zemedit: F5 runs the open program, whose window shows as usual; the
+# editor outlives it and lists the error of its last line with the line.
+ZEMEDIT="$(dirname "$ZEMRUN")/../editor/zemedit"
+if [ -x "$ZEMEDIT" ]; then
+  printf 'ウィンドウ１を作る\nウィンドウ１の名前は、「編集から」\n待機\nまぼろし命令\n' > "$work/fromeditor.zem"
+  "$ZEMEDIT" "$work/fromeditor.zem" >"$work/out" 2>"$work/err" </dev/null &
+  pid=$!
+  pids="$pids $pid"
+  editor=""
+  for _ in $(seq 100); do
+    editor=$(xdotool search --onlyvisible --name "^fromeditor.zem — zemedit\$" 2>/dev/null | head -1)
+    [ -n "$editor" ] && break
+    sleep 0.1
+  done
+  if [ -z "$editor" ]; then
+    fail "zemedit: no editor window ($(head -c 300 "$work/err"))"
+  else
+    sleep 0.5
+    xdotool windowactivate --sync "$editor" key F5
+    win=""
+    for _ in $(seq 100); do
+      win=$(xdotool search --onlyvisible --name "^編集から\$" 2>/dev/null | head -1)
+      [ -n "$win" ] && break
+      sleep 0.1
+    done
+    if [ -z "$win" ]; then
+      fail "zemedit: F5 showed no program window"
+    else
+      close_window
+      for _ in $(seq 50); do xdotool search --onlyvisible --name "^編集から\$" >/dev/null 2>&1 || break; sleep 0.1; done
+      sleep 0.5
+      alive || fail "zemedit: the editor ended with its program"
+      win="$editor"
+      shot "$win" "$work/editor.ppm"
+      [ "$(dark "$work/editor.ppm")" -gt 0 ] || fail "zemedit: the editor shows nothing"
+    fi
+    kill "$pid" 2>/dev/null
+  fi
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "desktop: $failures failed"
   exit 1

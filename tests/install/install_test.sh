@@ -18,7 +18,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 prefix="$work/prefix"
 cmake --install "$BUILD" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install: $(tail -5 "$work/install.log")"
-for f in bin/zemrun share/man/man1/zemrun.1 share/man/ja/man1/zemrun.1 share/mime/packages/kanvo.xml \
+for f in bin/zemrun bin/zemedit lib/libzem.so include/kanvo/zem.h share/applications/zemedit.desktop \
+  share/man/man1/zemedit.1 share/man/man1/zemrun.1 share/man/ja/man1/zemrun.1 share/mime/packages/kanvo.xml \
   share/applications/kanvo.desktop share/icons/hicolor/48x48/apps/kanvo.png \
   share/icons/hicolor/256x256/apps/kanvo.png share/doc/kanvo/examples/hello.zem; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
@@ -58,7 +59,7 @@ else
     grep -q "^ Depends:.*libqt6core6" "$work/info" || fail "the package's dependencies lack Qt: $(grep Depends "$work/info")"
     grep -q "^ Depends:.*kakasi-dic" "$work/info" || fail "the package's dependencies lack kakasi-dic"
     dpkg-deb -c "$deb" >"$work/contents"
-    for f in ./usr/bin/zemrun ./usr/share/man/man1/zemrun.1 ./usr/share/mime/packages/kanvo.xml \
+    for f in ./usr/bin/zemrun ./usr/bin/zemedit ./usr/include/kanvo/zem.h ./usr/share/man/man1/zemrun.1 ./usr/share/mime/packages/kanvo.xml \
       ./usr/share/applications/kanvo.desktop ./usr/share/doc/kanvo/examples/hello.zem; do
       grep -q " $f\$" "$work/contents" || fail "the package lacks $f"
     done

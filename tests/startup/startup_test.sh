@@ -36,7 +36,7 @@ check "help" 0 "Usage: zemrun" "" -- "$ZEMRUN" --help
 check "version" 0 "zemrun (Kanvo) " "" -- "$ZEMRUN" --version
 check "timeout of a pumping loop" 124 "" "" -- "$ZEMRUN" --console --timeout 1 "$work/forever.zem"
 check "timeout of a busy jump loop" 124 "" "" -- "$ZEMRUN" --console --timeout 1 "$work/busy.zem"
-check "scrambled files not yet" 2 "" "zmx" -- "$ZEMRUN" --console "$work/x.zmx"
+check "missing scrambled file" 2 "" "見つかりません" -- "$ZEMRUN" --console "$work/x.zmx"
 check "open dialog answered from input, cancelled" 0 "Kanvoプログラムを指定して実行" "" -- "$ZEMRUN" --console
 printf '%s\n' "$work/hello.zem" > "$work/answer"
 "$ZEMRUN" --console <"$work/answer" >"$work/out" 2>&1
