@@ -7,23 +7,19 @@
 #include "tray.h"
 
 #include "core/errors.h"
+#include "media/mediaproperties.h"
 
 namespace zem::objects {
 
 namespace {
 
-enum class Pseudo { None, Tray, Dialog, Drive, Menu, NotYet };
+enum class Pseudo { None, Tray, Dialog, Drive, Menu, Media, NotYet };
 
-// Media, menus, printers and the caller come with their own features; until
-// then their properties say so instead of reading as their own text.
+// Printers and the caller come with their own features; until then their
+// properties say so instead of reading as their own text.
 bool notYetObject(const QString &upper)
 {
-    static const QStringList words{QStringLiteral("メディア"), QStringLiteral("ＭＩＤＩ"),
-                                   QStringLiteral("MIDI"),     QStringLiteral("ＣＤ"),
-                                   QStringLiteral("CD"),       QStringLiteral("ＭＰ３"),
-                                   QStringLiteral("MP3"),      QStringLiteral("ビデオ"),
-                                   QStringLiteral("動画"),     QStringLiteral("呼び出し元")};
-    if (words.contains(upper))
+    if (upper == u"呼び出し元")
         return true;
     // プリンタ, or プリンタ and a number.
     if (!upper.startsWith(u"プリンタ"))
@@ -42,6 +38,8 @@ Pseudo kindOf(const QString &objectText)
         return Pseudo::Drive;
     if (objectText == u"メニュー")
         return Pseudo::Menu;
+    if (media::isMediaObject(objectText.toUpper()))
+        return Pseudo::Media;
     if (notYetObject(objectText.toUpper()))
         return Pseudo::NotYet;
     return Pseudo::None;
@@ -65,6 +63,10 @@ PropertyStatus pseudoObjectProperty(bool set, const QString &objectText, Propert
         return driveProperty(set, objectText, q, result);
     case Pseudo::Menu:
         return menuPathProperty(set, q, result);
+    case Pseudo::Media:
+        return media::mediaProperty(set, objectText.toUpper(), q.name, q.value, q.number, result)
+                   ? PropertyStatus::Handled
+                   : PropertyStatus::Refused;
     case Pseudo::NotYet:
         reportError(Err::NotYet, Icon::Warning, objectText + QStringLiteral("の") + q.name);
         result.clear();
