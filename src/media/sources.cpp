@@ -4,6 +4,7 @@
 #include "synth.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <mpg123.h>
 #include <sndfile.h>
@@ -55,7 +56,7 @@ public:
         mpg123_close(h_);
         mpg123_delete(h_);
     }
-    bool start(int forcedRate, Mp3Info *info, QString &error)
+    bool start(int forcedRate, qint64 fileSize, Mp3Info *info, QString &error)
     {
         long rate = 0;
         int enc = 0;
@@ -64,8 +65,10 @@ public:
             return false;
         }
         rate_ = int(rate);
-        // Scanning the whole stream makes the length exact (VBR files too).
-        mpg123_scan(h_);
+        // Scanning the whole stream makes the length exact (VBR files too);
+        // a huge file keeps the estimate so that opening it stays quick.
+        if (fileSize < 256LL * 1024 * 1024)
+            mpg123_scan(h_);
         const off_t samples = mpg123_length(h_);
         length_ = samples > 0 ? double(samples) * 1000.0 / rate_ : 0;
         if (info) {
@@ -195,6 +198,7 @@ OpenResult openMpegFile(const QString &path, int forcedRate, Mp3Info *info)
         return r;
     }
     mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_param(h, MPG123_VERBOSE, 0, 0);
     if (forcedRate)
         mpg123_param(h, MPG123_FORCE_RATE, forcedRate, 0);
     mpg123_format_none(h);
@@ -210,7 +214,7 @@ OpenResult openMpegFile(const QString &path, int forcedRate, Mp3Info *info)
         r.error = QString::fromUtf8(mpg123_strerror(h));
         return r;
     }
-    if (!source->start(forcedRate, info, r.error))
+    if (!source->start(forcedRate, QFileInfo(path).size(), info, r.error))
         return r;
     r.source = std::move(source);
     return r;
