@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "services/numbers.h"
+#include "services/paths.h"
 
 #include <cmath>
 
@@ -168,8 +169,10 @@ bool mp3Property(bool set, const QString &name, const QString &value, double num
     if (name == u"種類")
         result = QStringLiteral("MP3");
     else if (name == u"ファイル名") {
-        if (set)
-            p.openMp3(value);
+        if (set && !paths::toNative(value).isEmpty())
+            p.openMp3(paths::toNative(value));
+        else if (set)
+            reportError(Err::FileNotFound, Icon::Critical, value);
         else
             result = p.kind() == Kind::Mp3Library ? p.path() : QString();
     } else if (name == u"状態")
