@@ -120,6 +120,7 @@ int main(int argc, char *argv[])
     env.insert(QStringLiteral("TMPDIR"), home.path());
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("ZEM_AUDIO"), QStringLiteral("null")); // tests stay silent
 
     // The program runs from a copy of its folder, so files it writes stay
     // out of the source tree.
