@@ -105,8 +105,11 @@ void synthSend(fluid_synth_t *synth, std::uint32_t message)
 
 void synthReset(fluid_synth_t *synth)
 {
-    if (synth)
-        fluid_synth_system_reset(synth);
+    if (!synth)
+        return;
+    // Sounds stop at once (a reset alone lets them ring out).
+    fluid_synth_all_sounds_off(synth, -1);
+    fluid_synth_system_reset(synth);
 }
 
 void synthRender(fluid_synth_t *synth, float *out, int frames)

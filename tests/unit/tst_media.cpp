@@ -102,6 +102,7 @@ private slots:
     void playerFailures();
     void midiFiles_data();
     void midiFiles();
+    void midiFileSounds();
 
 private:
     QTemporaryDir dir_;
@@ -384,6 +385,43 @@ void TestMedia::midiFiles()
     QCOMPARE(int(f.events.size()), events);
     QCOMPARE(f.lengthMs, lengthMs);
     QCOMPARE(QString::fromStdString(midiTitle(bytes.toStdString())), title);
+}
+
+void TestMedia::midiFileSounds()
+{
+    // Two quarter notes at 120: one second of sound from the synthesizer,
+    // then the end.
+    QFile f(dir_.filePath(QStringLiteral("two.mid")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QByteArray body = QByteArray::fromHex("00c000"
+                                                "00903c64"
+                                                "8360803c00"
+                                                "00903e64"
+                                                "8360803e00"
+                                                "00ff2f00");
+    f.write(QByteArray::fromHex("4d546864000000060000000101e0") + "MTrk" +
+            QByteArray::fromHex(QByteArray::number(body.size(), 16).rightJustified(8, '0')) + body);
+    f.close();
+    OpenResult r = openMidiFile(f.fileName());
+    QVERIFY2(r.source, qPrintable(r.error));
+    QCOMPARE(r.source->lengthMs(), 1000.0);
+    std::vector<float> buffer(2 * 4410);
+    qint64 total = 0;
+    float loudest = 0;
+    while (qint64 got = r.source->read(buffer.data(), 4410)) {
+        total += got;
+        for (qint64 i = 0; i < 2 * got; ++i)
+            loudest = std::max(loudest, std::abs(buffer[std::size_t(i)]));
+        QVERIFY(total < 10 * 44100);
+    }
+    QVERIFY(std::abs(total - 44100) <= 64);
+    QVERIFY(loudest > 0.01f);
+    // After a seek the rest of the file is what is left to play.
+    QVERIFY(r.source->seekMs(600));
+    total = 0;
+    while (qint64 got = r.source->read(buffer.data(), 4410))
+        total += got;
+    QVERIFY(std::abs(total - 17640) <= 64);
 }
 
 QTEST_GUILESS_MAIN(TestMedia)
