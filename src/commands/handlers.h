@@ -113,6 +113,14 @@ void layerCommand(StatementRecord &r, RunContext &ctx, int, int);
 void copyPictureCommand(StatementRecord &r, RunContext &ctx, int, int);
 void resizePictureCommand(StatementRecord &r, RunContext &ctx, int, int);
 
+// mediacommands.cpp
+void playCommand(StatementRecord &r, RunContext &ctx, int, int);
+void repeatPlayCommand(StatementRecord &r, RunContext &ctx, int, int);
+void pauseCommand(StatementRecord &r, RunContext &ctx, int, int);
+void resumeCommand(StatementRecord &r, RunContext &ctx, int, int);
+void stopCommand(StatementRecord &r, RunContext &ctx, int, int);
+void musicCommand(StatementRecord &r, RunContext &ctx, int, int);
+
 // Half-width, lower case (for receiver words such as "mci").
 QString foldWidthLower(const QString &text);
 

@@ -12,6 +12,7 @@
 #include "core/runtime.h"
 #include "core/ui.h"
 #include "core/values.h"
+#include "media/mci.h"
 #include "services/numbers.h"
 #include "services/paths.h"
 #include "services/textfile.h"
@@ -151,7 +152,11 @@ void order(StatementRecord &r, RunContext &, int, int)
 {
     const QString receiver = foldWidthLower(r.target);
     if (receiver == u"mci") {
-        reportError(Err::MciFailed, Icon::Warning, evaluate(r.object));
+        const media::MciAnswer a = media::mciCommand(evaluate(r.object));
+        if (a.ok)
+            rt().sore = a.reply;
+        else
+            reportError(Err::MciFailed, Icon::Critical, a.error);
     } else if (receiver == u"zem" || receiver == u"kanvo") {
         runCommandText(evaluate(r.object));
     } else {

@@ -42,6 +42,8 @@ enum class Err : int {
     Protected = 99,
     DeclareBuiltin = 605,
     MciFailed = 499,
+    Mp3PlayFailed = 402,
+    Mp3SettingFailed = 403,
     ObjectNotFound = 104,
     NumberTooLarge = 11,
     OutOfRange = 31,

@@ -203,7 +203,7 @@ const FunctionLine kFunctions[] = {
     {u"ウィンドウハンドル一覧", 0, u"", windowHandles},
     {u"フォント一覧", 0, u"", fontList},
     {u"アクティブウィンドウの名前", 0, u"", activeWindowName},
-    {u"ＭＣＩ情報取得,メディア情報取得", 0, u"", notYet},
+    {u"ＭＣＩ情報取得,メディア情報取得", 0, u"", mediaQuery},
     {u"デスクトップテーマ有効", 0, u"", themesActive},
     {u"管理者権限", 0, u"", administrator},
     {u"レジストリのサブキー一覧", 0, u"", registrySubKeys},

@@ -214,4 +214,7 @@ QString specialFolder(const QString &args, const Entry &entry);
 QString startupFolder(const QString &args, const Entry &entry);
 QString programFilesFolder(const QString &args, const Entry &entry);
 
+// mediafunctions.cpp
+QString mediaQuery(const QString &args, const Entry &entry);
+
 } // namespace zem::functions

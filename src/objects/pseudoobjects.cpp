@@ -8,23 +8,18 @@
 
 #include "core/errors.h"
 #include "core/hostevents.h"
+#include "media/mediaproperties.h"
 
 namespace zem::objects {
 
 namespace {
 
-enum class Pseudo { None, Tray, Dialog, Drive, Menu, Caller, NotYet };
+enum class Pseudo { None, Tray, Dialog, Drive, Menu, Caller, Media, NotYet };
 
-// Media, menus, printers and the caller come with their own features; until
-// then their properties say so instead of reading as their own text.
+// Printers come with their own feature; until then their properties say so
+// instead of reading as their own text.
 bool notYetObject(const QString &upper)
 {
-    static const QStringList words{
-        QStringLiteral("メディア"), QStringLiteral("ＭＩＤＩ"), QStringLiteral("MIDI"),
-        QStringLiteral("ＣＤ"),     QStringLiteral("CD"),       QStringLiteral("ＭＰ３"),
-        QStringLiteral("MP3"),      QStringLiteral("ビデオ"),   QStringLiteral("動画")};
-    if (words.contains(upper))
-        return true;
     // プリンタ, or プリンタ and a number.
     if (!upper.startsWith(u"プリンタ"))
         return false;
@@ -44,6 +39,8 @@ Pseudo kindOf(const QString &objectText)
         return Pseudo::Menu;
     if (objectText == callerObjectName())
         return Pseudo::Caller;
+    if (media::isMediaObject(objectText.toUpper()))
+        return Pseudo::Media;
     if (notYetObject(objectText.toUpper()))
         return Pseudo::NotYet;
     return Pseudo::None;
@@ -87,6 +84,10 @@ PropertyStatus pseudoObjectProperty(bool set, const QString &objectText, Propert
         return menuPathProperty(set, q, result);
     case Pseudo::Caller:
         return callerProperty(set, q, result);
+    case Pseudo::Media:
+        return media::mediaProperty(set, objectText.toUpper(), q.name, q.value, q.number, result)
+                   ? PropertyStatus::Handled
+                   : PropertyStatus::Refused;
     case Pseudo::NotYet:
         reportError(Err::NotYet, Icon::Warning, objectText + QStringLiteral("の") + q.name);
         result.clear();

@@ -96,6 +96,7 @@ Outcome runOne(const QString &zemrun, const QString &path)
     env.insert(QStringLiteral("TMPDIR"), home.path());
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("ZEM_AUDIO"), QStringLiteral("null")); // checking makes no sound
     const QString runDir = home.path() + QStringLiteral("/run");
     copyFolder(QFileInfo(program).absolutePath(), runDir);
 
