@@ -300,9 +300,11 @@ void extractCommand(StatementRecord &r, RunContext &, int, int)
         reportAs(Err::ArchiveTooLarge, 208, Icon::Warning, archive, QString::number(limits.maxBytes));
         return;
     case archiver::Failure::Open:
+        reportError(Err::ExtractFailed, Icon::Warning, numbered(Damaged, archive));
+        return;
     case archiver::Failure::Corrupt:
         reportError(Err::ExtractFailed, Icon::Warning,
-                    numbered(Damaged, out.detail.isEmpty() ? archive : out.detail));
+                    numbered(Damaged, out.detail.isEmpty() ? archive : archive + u'\n' + out.detail));
         return;
     case archiver::Failure::Cancelled:
         reportError(Err::ExtractFailed, Icon::Warning, numbered(Cancelled, archive));

@@ -126,7 +126,12 @@ void startCommand(StatementRecord &r, RunContext &, int, int)
         return;
     Listener &l = listener();
     l.channel.close();
-    l.procedure = r.target;
+    // The procedure's name as written, in brackets or not.
+    QString name = r.target.trimmed();
+    if (name.size() >= 2 &&
+        ((name.startsWith(u'「') && name.endsWith(u'」')) || (name.startsWith(u'"') && name.endsWith(u'"'))))
+        name = name.mid(1, name.size() - 2);
+    l.procedure = name;
     l.channel.open(args[0].isEmpty() ? QString() : evaluate(args[0]));
     setWaitHook(receiveCheck);
 }

@@ -2,8 +2,8 @@
 //
 // No command line ever reaches a shell: it is split into words as the
 // original platform's programs split theirs (double quotes group), the first
-// word is the program, found by its path or in PATH (never the current
-// folder implicitly), and it is started with those words as its arguments.
+// word is the program, found by its path, in PATH or in the current folder,
+// and it is started with those words as its arguments.
 // Windows program names (notepad.exe, explorer.exe …) map to programs of
 // the desktop through the option section [Programs], with defaults below.
 //
@@ -98,7 +98,7 @@ QStringList aliasFor(const QString &word)
 enum class Located { Found, NotFound, NotProgram };
 
 // The executable a program word names: a path (a Windows path or one with
-// "/"), else a name in PATH.
+// "/"), else a name in PATH, else one in the current folder.
 Located locate(const QString &word, QString &native)
 {
     if (word.isEmpty())
@@ -115,7 +115,15 @@ Located locate(const QString &word, QString &native)
     native = QStandardPaths::findExecutable(word);
     if (native.isEmpty() && word.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
         native = QStandardPaths::findExecutable(word.chopped(4));
-    return native.isEmpty() ? Located::NotFound : Located::Found;
+    if (!native.isEmpty())
+        return Located::Found;
+    // As on the original platform, a name in the current folder; PATH first,
+    // so that a file dropped there never shadows a system program.
+    native = paths::toNative(word);
+    const QFileInfo info(native);
+    if (native.isEmpty() || !info.exists())
+        return Located::NotFound;
+    return info.isDir() || !info.isExecutable() ? Located::NotProgram : Located::Found;
 }
 
 // The program and its arguments for the words of a command line; reports

@@ -239,8 +239,14 @@ Outcome extract(const QString &archivePath, const QString &destination, bool fla
     archive_entry *e = nullptr;
     for (;;) {
         const int r = archive_read_next_header(a.get(), &e);
-        if (r == ARCHIVE_EOF)
+        if (r == ARCHIVE_EOF) {
+            // A zip whose directory cannot be read shows no entries at all;
+            // an empty zip is its 22-byte end record alone.
+            if (seen == 0 && formatOfArchive(a.get()) == Format::Zip && QFileInfo(archivePath).size() > 22) {
+                out.failure = Failure::Corrupt;
+            }
             break;
+        }
         if (r < ARCHIVE_WARN) {
             out.failure = Failure::Corrupt;
             out.detail = QString::fromLocal8Bit(archive_error_string(a.get()));
@@ -373,6 +379,9 @@ struct CreateState {
     qint64 total = 0;
     const Progress *progress = nullptr;
     std::vector<char> buffer;
+    // Zip stores what a link points to, as zip tools do: its link entries
+    // carry no name encoding of their own.
+    bool followLinks = false;
 };
 
 bool addOne(CreateState &s, const QString &native, const QString &name, int depth)
@@ -384,6 +393,8 @@ bool addOne(CreateState &s, const QString &native, const QString &name, int dept
         s.out->detail = native;
         return false;
     }
+    if (S_ISLNK(st.st_mode) && s.followLinks && ::stat(path.constData(), &st) != 0)
+        return true; // a dangling link stores nothing
     if (*s.progress && (*s.progress)(s.done, s.total)) {
         s.out->failure = Failure::Cancelled;
         return false;
@@ -495,6 +506,7 @@ Outcome create(const QString &native, const QList<Member> &members, const Progre
     s.total = members.size();
     s.progress = &progress;
     s.buffer.resize(kBlock);
+    s.followLinks = QFileInfo(native).suffix().compare(QStringLiteral("zip"), Qt::CaseInsensitive) == 0;
     for (const Member &m : members) {
         if (QFileInfo(m.native).absoluteFilePath() == QFileInfo(native).absoluteFilePath())
             continue;

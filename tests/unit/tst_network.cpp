@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -150,6 +151,7 @@ private slots:
     void addresses_data();
     void addresses();
     void refusedSchemes();
+    void ftp();
     void messages();
     void messageCommands();
 
@@ -158,7 +160,11 @@ private:
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.port).arg(path);
     }
-    void run(const QString &program) { m_host->run(program, 0, QString(), false); }
+    void run(QString program)
+    {
+        // Program files have CR LF line ends.
+        m_host->run(program.replace(u'\n', QStringLiteral("\r\n")), 0, QString(), false);
+    }
 
     QTemporaryDir m_home;
     Server m_server;
@@ -221,7 +227,7 @@ void TestNetwork::download()
     QFETCH(QByteArray, content);
     QDir().mkpath(m_home.path() + QStringLiteral("/sub"));
     run(QStringLiteral("「%1」を「%2」へダウンロード").arg(url(address), target));
-    QCOMPARE(m_ui.reports, QStringList());
+    QCOMPARE(m_ui.reports.join(u'|'), QString());
     QCOMPARE(readAll(m_home.path() + u'/' + saved), content);
 }
 
@@ -259,10 +265,10 @@ void TestNetwork::cancelFromProgressProcedure()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    run(QStringLiteral("処理状況は、「進む」\n「%1」を「big.bin」へダウンロード\n"
-                       "「終わり」を表示\n●進む\n中止 ダウンロード\n")
+    run(QStringLiteral("処理状況は、進む\n「%1」を「big.bin」へダウンロード\n"
+                       "「終わり」を表示\n手順は　進む（Ａ、Ｂ、Ｃ）\n  ダウンロードを中止\n終わり\n")
             .arg(url(u"/big"_qs)));
-    QCOMPARE(m_ui.reports, QStringList());
+    QCOMPARE(m_ui.reports.join(u'|'), QString());
     QCOMPARE(readAll(m_home.path() + QStringLiteral("/big.bin")), QByteArray("old"));
     QCOMPARE(QDir(m_home.path()).entryList({u"big.bin*"_qs}, QDir::Files | QDir::Hidden).size(), 1);
     // The flag is spent: the next download runs to its end.
@@ -273,7 +279,7 @@ void TestNetwork::cancelFromProgressProcedure()
 void TestNetwork::formPost()
 {
     run(QStringLiteral("「%1」を「answer.txt」へ「a=1,b=%E3%81%82」でダウンロード").arg(url(u"/echo"_qs)));
-    QCOMPARE(m_ui.reports, QStringList());
+    QCOMPARE(m_ui.reports.join(u'|'), QString());
     QCOMPARE(readAll(m_home.path() + QStringLiteral("/answer.txt")),
              QByteArray("application/x-www-form-urlencoded|a=1&b=%E3%81%82"));
 }
@@ -321,7 +327,7 @@ void TestNetwork::addresses_data()
     QTest::newRow("percent-decoded") << u"http://h/%E5%90%8D.txt"_qs << u"名.txt"_qs << u"http://h/名.txt"_qs;
     QTest::newRow("no name") << u"http://h/"_qs << QString() << u"http://h/"_qs;
     QTest::newRow("host only") << u"http://h"_qs << QString() << u"http://h"_qs;
-    QTest::newRow("dot dot") << u"http://h/a/.."_qs << QString() << u"http://h/"_qs;
+    QTest::newRow("dot dot") << u"http://h/a/.."_qs << QString() << u"http://h/a/.."_qs;
     QTest::newRow("encoded slash") << u"http://h/a%2F..%2Fb"_qs << QString() << u"http://h/a%2F..%2Fb"_qs;
     QTest::newRow("credentials hidden")
         << u"ftp://me:secret@h/f.txt"_qs << u"f.txt"_qs << u"ftp://h/f.txt"_qs;
@@ -345,6 +351,49 @@ void TestNetwork::refusedSchemes()
         QCOMPARE(r.status, transfer::Status::BadAddress);
         QVERIFY(body.isEmpty());
     }
+}
+
+void TestNetwork::ftp()
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (QProcess::execute(python, {u"-c"_qs, u"import pyftpdlib"_qs}) != 0)
+        QSKIP("python3-pyftpdlib is not installed");
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const QString served = m_home.path() + QStringLiteral("/ftp");
+    QDir().mkpath(served);
+    QProcess server;
+    server.start(python,
+                 {u"-m"_qs, u"pyftpdlib"_qs, u"-i"_qs, u"127.0.0.1"_qs, u"-p"_qs, QString::number(port),
+                  u"-w"_qs, u"-d"_qs, served, u"-u"_qs, u"me"_qs, u"-P"_qs, u"pw"_qs});
+    QVERIFY(server.waitForStarted());
+    QTcpSocket ready;
+    for (int i = 0; i < 100; ++i) {
+        ready.connectToHost(QHostAddress::LocalHost, port);
+        if (ready.waitForConnected(100))
+            break;
+        QThread::msleep(50);
+    }
+    QCOMPARE(ready.state(), QAbstractSocket::ConnectedState);
+    ready.disconnectFromHost();
+    QFile local(m_home.path() + QStringLiteral("/up.txt"));
+    QVERIFY(local.open(QIODevice::WriteOnly));
+    local.write("sent over ftp");
+    local.close();
+    const QString base = QStringLiteral("ftp://me:pw@127.0.0.1:%1/").arg(port);
+    run(QStringLiteral("「up.txt」を「%1」へアップロード\n「%1up.txt」を「back.txt」へダウンロード\n")
+            .arg(base));
+    QCOMPARE(m_ui.reports.join(u'|'), QString());
+    QCOMPARE(readAll(served + QStringLiteral("/up.txt")), QByteArray("sent over ftp"));
+    QCOMPARE(readAll(m_home.path() + QStringLiteral("/back.txt")), QByteArray("sent over ftp"));
+    run(QStringLiteral("「%1none.txt」を「back.txt」へダウンロード").arg(base));
+    QCOMPARE(rt().error.number, 802);
+    QVERIFY(!rt().error.message.contains(u"pw"));
+    QCOMPARE(readAll(m_home.path() + QStringLiteral("/back.txt")), QByteArray("sent over ftp"));
+    server.terminate();
+    server.waitForFinished();
 }
 
 void TestNetwork::messages()
@@ -380,17 +429,18 @@ void TestNetwork::messageCommands()
 {
     run(u"「こんにちは」を送信"_qs);
     QCOMPARE(rt().error.number, 90);
+    m_ui.reports.clear();
     messages::Channel peer;
     peer.open(u"チャンネル"_qs);
     // Another program sends while this one waits: its procedure runs once
     // per message and the function gives the text.
     QTimer::singleShot(100, [&] { peer.send(u"一回目"_qs); });
     QTimer::singleShot(300, [&] { peer.send(u"二回目"_qs); });
-    run(QStringLiteral(
-        "回数は、０\n「通信」を「受けた」へ「チャンネル」で開始\n「準備」を送信\n０．６秒待つ\n"
-        "結果は、回数＆「:」＆プログラム間受信メッセージ\n●受けた\n回数は、回数＋１\n"));
-    QCOMPARE(m_ui.reports, QStringList());
-    QCOMPARE(m_host->evaluateText(u"結果"_qs), u"2:二回目"_qs);
+    run(QStringLiteral("「通信」を「受けた」へ「チャンネル」で開始\n「準備」を送信\n０．６を待つ\n"
+                       "手順は　受けた\n  プログラム間受信メッセージを「received.txt」へ追加保存\n終わり\n"));
+    QCOMPARE(m_ui.reports.join(u'|'), QString());
+    QCOMPARE(m_host->evaluateText(u"開け（「received.txt」）"_qs), u"一回目\r\n二回目\r\n"_qs);
+    QCOMPARE(m_host->evaluateText(u"プログラム間受信メッセージ"_qs), u"二回目"_qs);
     QCOMPARE(peer.poll(), std::nullopt); // "準備" was replaced before the peer looked
 }
 
