@@ -9,6 +9,7 @@
 #include <archive_entry.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <fcntl.h>
 #include <locale.h>
 #include <memory>
@@ -166,6 +167,46 @@ Format formatOfArchive(archive *a)
     }
 }
 
+// Where [native] leads: the real path of its longest existing part
+// followed by the rest as written.
+QString resolvedPath(const QString &native)
+{
+    QString head = native;
+    QString tail;
+    for (int guard = 0; guard < 4096 && !head.isEmpty(); ++guard) {
+        char *real = ::realpath(QFile::encodeName(head).constData(), nullptr);
+        if (real) {
+            const QString base = QFile::decodeName(real);
+            ::free(real);
+            return QDir::cleanPath(base + tail);
+        }
+        const qsizetype slash = head.lastIndexOf(u'/');
+        if (slash <= 0)
+            break;
+        tail = head.mid(slash) + tail;
+        head = head.left(slash);
+    }
+    return QDir::cleanPath(native);
+}
+
+// Where the symbolic link [made] leads, whether its target exists or not.
+QString linkDestination(const QString &made)
+{
+    const QByteArray path = QFile::encodeName(made);
+    if (char *real = ::realpath(path.constData(), nullptr)) {
+        const QString out = QFile::decodeName(real);
+        ::free(real);
+        return out;
+    }
+    std::vector<char> target(4096);
+    const ssize_t n = ::readlink(path.constData(), target.data(), target.size() - 1);
+    if (n <= 0)
+        return QString();
+    target[size_t(n)] = 0;
+    return resolvedPath(resolvedPath(QFileInfo(made).absolutePath()) + u'/' +
+                        QFile::decodeName(target.data()));
+}
+
 } // namespace
 
 QString extensionName(const QString &name)
@@ -235,6 +276,8 @@ Outcome extract(const QString &archivePath, const QString &destination, bool fla
     const QString top = QFileInfo(destination).canonicalFilePath();
     qint64 written = 0;
     qint64 seen = 0;
+    QString checkedParent;
+    QList<QPair<QString, QString>> links; // name in the archive, path made
     std::vector<char> buffer(kBlock);
     archive_entry *e = nullptr;
     for (;;) {
@@ -283,10 +326,15 @@ Outcome extract(const QString &archivePath, const QString &destination, bool fla
             continue;
         const QString target = top + u'/' + parts->join(u'/');
         const QString parent = QFileInfo(target).absolutePath();
-        if (!QDir().mkpath(parent) || !isInside(QFileInfo(parent).canonicalFilePath(), top)) {
-            // A folder on the way is a link that leads out.
-            out.refused.append({name, Refusal::LinkOut});
-            continue;
+        // The previous entry cannot have changed its own folder: checked once
+        // for a run of entries in one folder.
+        if (parent != checkedParent) {
+            if (!QDir().mkpath(parent) || !isInside(QFileInfo(parent).canonicalFilePath(), top)) {
+                // A folder on the way is a link that leads out.
+                out.refused.append({name, Refusal::LinkOut});
+                continue;
+            }
+            checkedParent = parent;
         }
         const QByteArray path = QFile::encodeName(target);
         if (type == AE_IFDIR) {
@@ -304,8 +352,10 @@ Outcome extract(const QString &archivePath, const QString &destination, bool fla
                 continue;
             }
             clearPlace(path);
-            if (::symlink(QFile::encodeName(to).constData(), path.constData()) == 0)
+            if (::symlink(QFile::encodeName(to).constData(), path.constData()) == 0) {
                 ++out.entries;
+                links.append({name, target});
+            }
             continue;
         }
         if (hard) {
@@ -366,6 +416,16 @@ Outcome extract(const QString &archivePath, const QString &destination, bool fla
             return out;
         }
         ++out.entries;
+    }
+    // Links that each lead inside may still lead out together (a link to
+    // ".." one level down, then a link through it): what the links resolve
+    // to at the end is what a user will follow.
+    for (const auto &[name, made] : links) {
+        if (!isInside(linkDestination(made), top)) {
+            ::unlink(QFile::encodeName(made).constData());
+            out.refused.append({name, Refusal::LinkOut});
+            --out.entries;
+        }
     }
     return out;
 }

@@ -127,6 +127,9 @@ void TestArchiver::refusesWaysOut_data()
         QTest::addRow("%s: link out, then a file through it", format)
             << QList<Item>{{"link", {}, AE_IFLNK, "../.."}, {"link/evil.txt", "x"}, good}
             << archiver::Refusal::LinkOut << QString(f);
+        QTest::addRow("%s: links each inside, out together", format)
+            << QList<Item>{{"d/up", {}, AE_IFLNK, ".."}, {"s", {}, AE_IFLNK, "d/up/.."}, good}
+            << archiver::Refusal::LinkOut << QString(f);
         QTest::addRow("%s: absolute link", format)
             << QList<Item>{{"link", {}, AE_IFLNK, "/etc"}, good} << archiver::Refusal::LinkOut << QString(f);
     }
