@@ -89,6 +89,7 @@ void downloadCommand(StatementRecord &r, RunContext &, int, int)
         request.body = formBody(evaluate(args[0]));
         request.contentType = QStringLiteral("application/x-www-form-urlencoded");
     }
+    const TransferCursor hourglass;
     const transfer::Result result =
         transfer::download(request, native, transferProgress(QStringLiteral("ダウンロード")));
     endTransfer();
@@ -110,6 +111,7 @@ void uploadCommand(StatementRecord &r, RunContext &, int, int)
     transfer::Request request;
     request.address = address;
     request.allowFtp = true;
+    const TransferCursor hourglass;
     const transfer::Result result =
         transfer::upload(request, native, transferProgress(QStringLiteral("アップロード")));
     endTransfer();

@@ -4,6 +4,7 @@
 #include "eventpump.h"
 #include "routines.h"
 #include "runtime.h"
+#include "ui.h"
 
 #include <QElapsedTimer>
 
@@ -16,6 +17,20 @@ namespace {
 bool g_lineShown = false;
 
 } // namespace
+
+TransferCursor::TransferCursor()
+{
+    if (ObjectHooks *hooks = rt().objects) {
+        m_old = hooks->applicationCursor();
+        hooks->setApplicationCursor(QStringLiteral("11"));
+    }
+}
+
+TransferCursor::~TransferCursor()
+{
+    if (ObjectHooks *hooks = rt().objects)
+        hooks->setApplicationCursor(QString::number(m_old));
+}
 
 transfer::Progress transferProgress(const QString &label)
 {

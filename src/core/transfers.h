@@ -6,6 +6,19 @@
 
 namespace zem {
 
+// The hourglass pointer over every window while a transfer runs; the
+// pointer the program had comes back at the end.
+class TransferCursor {
+public:
+    TransferCursor();
+    ~TransferCursor();
+    TransferCursor(const TransferCursor &) = delete;
+    TransferCursor &operator=(const TransferCursor &) = delete;
+
+private:
+    int m_old = 0;
+};
+
 // A progress callback for a transfer: calls the progress procedure (at most
 // once per percent), lets window events run (at most every 50 ms, so that a
 // button can cancel), prints a progress line on standard error in console

@@ -25,6 +25,7 @@ QString httpDownload(const QString &args, const Entry &)
     request.user = user;
     request.password = user.isEmpty() ? QString() : password;
     QByteArray bytes;
+    const TransferCursor hourglass;
     const transfer::Result result =
         transfer::fetch(request, bytes, transferProgress(QStringLiteral("ＨＴＴＰでダウンロード")));
     endTransfer();

@@ -229,6 +229,8 @@ void TestNetwork::download()
     run(QStringLiteral("「%1」を「%2」へダウンロード").arg(url(address), target));
     QCOMPARE(m_ui.reports.join(u'|'), QString());
     QCOMPARE(readAll(m_home.path() + u'/' + saved), content);
+    // The hourglass of the transfer is gone again.
+    QCOMPARE(m_hooks.applicationCursor(), 0);
 }
 
 void TestNetwork::failedDownloadKeepsOldFile_data()
