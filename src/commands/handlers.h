@@ -67,6 +67,23 @@ void replaceCommand(StatementRecord &r, RunContext &ctx, int, int);
 void patternSearch(StatementRecord &r, RunContext &ctx, int, int);
 void patternSubmatch(StatementRecord &r, RunContext &ctx, int, int);
 
+// archivecommands.cpp
+void compressCommand(StatementRecord &r, RunContext &ctx, int, int);
+void extractCommand(StatementRecord &r, RunContext &ctx, int, int);
+
+// networkcommands.cpp
+void downloadCommand(StatementRecord &r, RunContext &ctx, int, int);
+void uploadCommand(StatementRecord &r, RunContext &ctx, int, int);
+void startCommand(StatementRecord &r, RunContext &ctx, int, int);
+void sendCommand(StatementRecord &r, RunContext &ctx, int, int);
+
+// programcommands.cpp
+void launchCommand(StatementRecord &r, RunContext &ctx, int, int);
+void launchAndWaitCommand(StatementRecord &r, RunContext &ctx, int, int);
+void openCommand(StatementRecord &r, RunContext &ctx, int, int);
+void associateCommand(StatementRecord &r, RunContext &ctx, int, int);
+void powerCommand(StatementRecord &r, RunContext &ctx, int, int);
+
 // filecommands.cpp
 void appendSaveCommand(StatementRecord &r, RunContext &ctx, int, int);
 void saveCommand(StatementRecord &r, RunContext &ctx, int, int);

@@ -10,6 +10,26 @@
 
 namespace zem {
 
+namespace {
+void (*g_waitHook)() = nullptr;
+bool g_inHook = false;
+} // namespace
+
+void setWaitHook(void (*hook)())
+{
+    g_waitHook = hook;
+}
+
+void callWaitHook()
+{
+    // A procedure the hook runs may wait in turn; it polls no deeper.
+    if (!g_waitHook || g_inHook)
+        return;
+    g_inHook = true;
+    g_waitHook();
+    g_inHook = false;
+}
+
 void pumpEvents()
 {
     if (QCoreApplication::instance())
@@ -26,6 +46,7 @@ void waitMilliseconds(double milliseconds)
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired() && !rt().stopping()) {
         pumpEvents();
+        callWaitHook();
         const qint64 left = deadline.remainingTime();
         QThread::msleep(ulong(std::clamp<qint64>(left, 0, 10)));
     }
@@ -44,6 +65,7 @@ void waitForEventsUntil(const std::function<bool()> &done)
     QTimer tick;
     tick.setInterval(20);
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        callWaitHook();
         if (r.stopping() || done())
             loop.quit();
     });

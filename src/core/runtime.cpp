@@ -123,6 +123,7 @@ void resetRunState()
     r.jpegProgressive = false;
     r.jpegQuality = 0;
     r.downloadAbort = false;
+    r.interProgramMessage.clear();
     r.error = ErrorRecord();
     r.namedConstants = nullptr;
     r.globals.clear();

@@ -90,8 +90,9 @@ struct Runtime {
     // Set by a host that wants 起動中 to answer "1".
     bool runningFlag = false;
     bool consoleMode = false;
-    bool allowPower = false;    // run-time option: power commands act
-    bool downloadAbort = false; // 中止 ダウンロード
+    bool allowPower = false;     // run-time option: power commands act
+    bool downloadAbort = false;  // 中止 ダウンロード
+    QString interProgramMessage; // the last message from another program
 
     // Run-time settings (setting items).
     QString progressProcedure;

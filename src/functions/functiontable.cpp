@@ -106,7 +106,7 @@ const FunctionLine kFunctions[] = {
     {u"符号化", 1, u"", encodeBase64},
     {u"変換", 3, u"", convertEncoding},
     {u"文字コード判別", 1, u"", detectCharacterCode},
-    {u"ＨＴＴＰでダウンロード", 1, u"", notYet},
+    {u"ＨＴＴＰでダウンロード", 1, u"", httpDownload},
     {u"開け", 1, u"", openText},
     {u"ＥＵＣで開け", 1, u"", openEucText},
     {u"ＪＩＳで開け", 1, u"", openJisText},
@@ -175,7 +175,7 @@ const FunctionLine kFunctions[] = {
     {u"場所", 0, u"", drawingTarget},
     {u"判別", 3, u"", choose},
     // Run-time and system information
-    {u"プログラム間受信メッセージ,プログラム間メッセージ", 0, u"", notYet},
+    {u"プログラム間受信メッセージ,プログラム間メッセージ", 0, u"", interProgramMessage},
     {u"Kanvoのバージョン,Zemのバージョン", 0, u"", runtimeVersion},
     {u"Kanvoの最終更新日,Zemの最終更新日", 0, u"", runtimeFileDate},
     {u"Kanvoのフォルダ", 0, u"", runtimeFolder},

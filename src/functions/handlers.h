@@ -6,6 +6,10 @@
 
 namespace zem::functions {
 
+// networkfunctions.cpp
+QString httpDownload(const QString &args, const Entry &entry);
+QString interProgramMessage(const QString &args, const Entry &entry);
+
 // dialogfunctions.cpp
 QString answer(const QString &args, const Entry &entry);
 QString question(const QString &args, const Entry &entry);
