@@ -4,6 +4,7 @@
 #include "drives.h"
 #include "menus.h"
 #include "objecttypes.h"
+#include "printing.h"
 #include "tray.h"
 
 #include "core/errors.h"
@@ -12,9 +13,9 @@ namespace zem::objects {
 
 namespace {
 
-enum class Pseudo { None, Tray, Dialog, Drive, Menu, NotYet };
+enum class Pseudo { None, Tray, Dialog, Drive, Menu, Printer, NotYet };
 
-// Media, menus, printers and the caller come with their own features; until
+// Media and the caller come with their own features; until
 // then their properties say so instead of reading as their own text.
 bool notYetObject(const QString &upper)
 {
@@ -25,11 +26,7 @@ bool notYetObject(const QString &upper)
                                    QStringLiteral("動画"),     QStringLiteral("呼び出し元")};
     if (words.contains(upper))
         return true;
-    // プリンタ, or プリンタ and a number.
-    if (!upper.startsWith(u"プリンタ"))
-        return false;
-    const auto [word, number] = splitTrailingNumber(upper);
-    return word == u"プリンタ";
+    return false;
 }
 
 Pseudo kindOf(const QString &objectText)
@@ -42,6 +39,8 @@ Pseudo kindOf(const QString &objectText)
         return Pseudo::Drive;
     if (objectText == u"メニュー")
         return Pseudo::Menu;
+    if (isPrinterObject(objectText))
+        return Pseudo::Printer;
     if (notYetObject(objectText.toUpper()))
         return Pseudo::NotYet;
     return Pseudo::None;
@@ -65,6 +64,8 @@ PropertyStatus pseudoObjectProperty(bool set, const QString &objectText, Propert
         return driveProperty(set, objectText, q, result);
     case Pseudo::Menu:
         return menuPathProperty(set, q, result);
+    case Pseudo::Printer:
+        return printerProperty(set, objectText, q, result);
     case Pseudo::NotYet:
         reportError(Err::NotYet, Icon::Warning, objectText + QStringLiteral("の") + q.name);
         result.clear();
