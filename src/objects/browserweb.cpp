@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QThread>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -190,6 +191,9 @@ BrowserEngine *makeBrowserEngine(QWidget *parent, QString *name)
     // The engine's sandbox refuses to run as root.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The engine reports its graphics set-up on every start; a program's
+    // standard error is no place for it (QT_LOGGING_RULES still wins).
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     *name = QStringLiteral("web");
     return new WebEngine(parent);
 }

@@ -79,6 +79,7 @@ struct PrintState {
     std::unique_ptr<QPainter> painter;
     int page = 0;
     QString partFile, pdfFile, lastPdf;
+    QString chosenFile; // a PDF file named in the print dialog, for the next document
     PrinterSettings &current() { return settings[name]; }
 };
 
@@ -188,12 +189,13 @@ bool begin()
     auto device = std::make_unique<QPrinter>(QPrinter::HighResolution);
     configure(*device, s.current());
     if (s.name == kPdf) {
-        const QString folder = pdfFolder();
+        const QString folder = s.chosenFile.isEmpty() ? pdfFolder() : QFileInfo(s.chosenFile).path();
         if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
             failure = QStringLiteral("PDFを保存するフォルダ「%1」に書き込めません。").arg(folder);
             return false;
         }
-        s.pdfFile = uniquePdfName(folder);
+        s.pdfFile = s.chosenFile.isEmpty() ? uniquePdfName(folder) : s.chosenFile;
+        s.chosenFile.clear();
         s.partFile = folder + QStringLiteral("/.") + QFileInfo(s.pdfFile).completeBaseName() +
                      QStringLiteral(".part.pdf");
         device->setOutputFormat(QPrinter::PdfFormat);
@@ -529,10 +531,13 @@ bool runPrinterDialog(bool pageSetup, QWidget *owner, const QString &title)
 {
     PrintState &s = state();
     QPrinter printer(QPrinter::HighResolution);
-    if (s.name != kPdf)
+    if (s.name != kPdf) {
         printer.setPrinterName(s.name);
-    else
+    } else {
+        // The dialog shows where the document will go; the user may change it.
         printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(uniquePdfName(pdfFolder()));
+    }
     configure(printer, s.current());
     const auto &m = s.margins;
     printer.setPageMargins(QMarginsF(m[0], m[1], m[2], m[3]), QPageLayout::Millimeter);
@@ -549,9 +554,12 @@ bool runPrinterDialog(bool pageSetup, QWidget *owner, const QString &title)
             dialog.setWindowTitle(title);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        const QString chosen = printer.outputFormat() == QPrinter::PdfFormat ? kPdf : printer.printerName();
+        const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+        const QString chosen = toFile ? kPdf : printer.printerName();
         if (!chosen.isEmpty())
             choosePrinterByName(chosen);
+        if (toFile && !printer.outputFileName().isEmpty())
+            s.chosenFile = QFileInfo(printer.outputFileName()).absoluteFilePath();
     }
     PrinterSettings &p = s.current();
     const QPageLayout layout = printer.pageLayout();
