@@ -535,6 +535,8 @@ bool runPrinterDialog(bool pageSetup, QWidget *owner, const QString &title)
         printer.setPrinterName(s.name);
     } else {
         // The dialog shows where the document will go; the user may change it.
+        // The dialog refuses a file in a folder that does not exist yet.
+        QDir().mkpath(pdfFolder());
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(uniquePdfName(pdfFolder()));
     }
