@@ -68,6 +68,8 @@ private slots:
     void pictureIsPrinted();
     void textBoxAndNextPage();
     void cancelThrowsAwayTheDocument();
+    void gridLeavesOutItsHeaders();
+    void richTextAndPagesKeepTheirText();
     void abortThrowsAwayTheDocument();
     void unwritableFolderIsReported();
     void printerProperties_data();
@@ -192,6 +194,39 @@ void TestPrinting::cancelThrowsAwayTheDocument()
     m_printUi.answers = {std::nullopt};
     run(u"ウィンドウ１を作る\r\nテキスト１を作る\r\n「残る」を次ページへ印刷\r\nテキスト１を印刷\r\n印刷"_qs);
     QVERIFY(pageTexts(onlyPdf()).join(QString()).contains(u"残る"_qs));
+}
+
+void TestPrinting::gridLeavesOutItsHeaders()
+{
+    m_printUi.answers = {QString()};
+    run(u"ウィンドウ１を作る\r\n表１を作る\r\n表１の全一覧は、「見出し,列A,列B［改行］行1,セル甲,"
+        u"123［改行］行2,セル乙,45」\r\n"
+        "表１を印刷"_qs);
+    QVERIFY2(m_printUi.reports.isEmpty(), qPrintable(m_printUi.reports.join(u" | ")));
+    const QString text = pageTexts(onlyPdf()).join(QString());
+    for (const QString &cell : {u"セル甲"_qs, u"123"_qs, u"セル乙"_qs, u"45"_qs})
+        QVERIFY2(text.contains(cell), qPrintable(text));
+    for (const QString &header : {u"見出し"_qs, u"列A"_qs, u"行1"_qs})
+        QVERIFY2(!text.contains(header), qPrintable(text));
+}
+
+void TestPrinting::richTextAndPagesKeepTheirText()
+{
+    qputenv("ZEMRUN_BROWSER", "light");
+    m_printUi.answers = {QString(), QString()};
+    run(u"ウィンドウ１を作る\r\n拡張テキスト１を作る\r\n拡張テキスト１の内容は、「一段落目［改行］二段落目」"
+        u"\r\n"
+        "拡張テキスト１の選択長さは、2\r\n拡張テキスト１の選択太字は、1\r\n拡張テキスト１を印刷\r\n"
+        "ブラウザ１を作る\r\nブラウザ１のソースは、「<h1>頁の見出し</h1><p>頁の本文</p>」\r\nブラウザ１を印刷"_qs);
+    qunsetenv("ZEMRUN_BROWSER");
+    QVERIFY2(m_printUi.reports.isEmpty(), qPrintable(m_printUi.reports.join(u" | ")));
+    QCOMPARE(m_printUi.asked, 2);
+    const QStringList files = pdfs();
+    QCOMPARE(files.size(), 2);
+    const QString all = pageTexts(m_out.path() + u'/' + files[0]).join(QString()) +
+                        pageTexts(m_out.path() + u'/' + files[1]).join(QString());
+    for (const QString &part : {u"一段落目"_qs, u"二段落目"_qs, u"頁の見出し"_qs, u"頁の本文"_qs})
+        QVERIFY2(all.contains(part), qPrintable(all));
 }
 
 void TestPrinting::abortThrowsAwayTheDocument()
