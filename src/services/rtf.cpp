@@ -341,30 +341,6 @@ private:
                 std::min<qsizetype>(m_in.size(), m_pos + qsizetype(std::clamp<long long>(p, 0, m_in.size())));
             return;
         }
-        if (s.dest == Dest::ColorTable) {
-            const int v = int(std::clamp<long long>(p, 0, 255));
-            if (w == "red")
-                m_color = (m_color & 0x00FFFF) | v << 16, m_colorSet = true;
-            else if (w == "green")
-                m_color = (m_color & 0xFF00FF) | v << 8, m_colorSet = true;
-            else if (w == "blue")
-                m_color = (m_color & 0xFFFF00) | v, m_colorSet = true;
-            return;
-        }
-        if (s.dest == Dest::FontTable) {
-            if (w == "f" && hasParam) {
-                if (m_fontNumber >= 0 && !m_fontText.trimmed().isEmpty())
-                    finishFontName();
-                m_fontNumber = int(std::clamp<long long>(p, 0, 1 << 20));
-                m_fontText.clear();
-                m_fontBytes.clear();
-            }
-            return;
-        }
-        if (w == "ansicpg") {
-            m_codePage = int(std::clamp<long long>(p, 0, 65535));
-            return;
-        }
         if (w == "uc") {
             s.skipAfterUnicode = int(std::clamp<long long>(p, 0, 8));
             return;
@@ -376,6 +352,32 @@ private:
             if (v >= 0 && v <= 0xFFFF)
                 addText(QString(QChar(char16_t(v))));
             m_skipChars = s.skipAfterUnicode;
+            return;
+        }
+        if (s.dest == Dest::ColorTable) {
+            const int v = int(std::clamp<long long>(p, 0, 255));
+            if (w == "red")
+                m_color = (m_color & 0x00FFFF) | v << 16, m_colorSet = true;
+            else if (w == "green")
+                m_color = (m_color & 0xFF00FF) | v << 8, m_colorSet = true;
+            else if (w == "blue")
+                m_color = (m_color & 0xFFFF00) | v, m_colorSet = true;
+            return;
+        }
+        if (s.dest == Dest::FontTable) {
+            if (w == "tab")
+                addText(QStringLiteral("\t"));
+            if (w == "f" && hasParam) {
+                if (m_fontNumber >= 0 && !m_fontText.trimmed().isEmpty())
+                    finishFontName();
+                m_fontNumber = int(std::clamp<long long>(p, 0, 1 << 20));
+                m_fontText.clear();
+                m_fontBytes.clear();
+            }
+            return;
+        }
+        if (w == "ansicpg") {
+            m_codePage = int(std::clamp<long long>(p, 0, 65535));
             return;
         }
         if (s.dest == Dest::BulletText || s.dest == Dest::Skip) {

@@ -85,6 +85,8 @@ void TestRtf::roundTrip_data()
     QTest::newRow("size") << with([](RtfRun &r) { r.size = 10.5; });
     QTest::newRow("colour") << with([](RtfRun &r) { r.color = 0x123456; });
     QTest::newRow("font") << with([](RtfRun &r) { r.font = QStringLiteral("ＭＳ 明朝"); });
+    QTest::newRow("font name with controls and non-CP932 characters")
+        << with([](RtfRun &r) { r.font = QStringLiteral("a\tb") + QChar(0x82) + QStringLiteral("é"); });
     QTest::newRow("everything") << with([](RtfRun &r) {
         r.bold = r.italic = r.underline = r.strike = r.protect = true;
         r.size = 24;
