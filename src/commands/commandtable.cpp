@@ -57,7 +57,7 @@ const CommandLine kMainList[] = {
     {u"閉じる,閉", u"", closeCommand},
     {u"入力", u"", sendKeys},
     {u"入力２", u"", typeKeys},
-    {u"印刷", u"", notYet},
+    {u"印刷", u"", printCommand},
     {u"アクティブ", u"", activate},
     {u"消", u"", remove},
     {u"計算", u"", calculate},

@@ -17,6 +17,7 @@ void runText(StatementRecord &r, RunContext &ctx, int, int);
 void order(StatementRecord &r, RunContext &ctx, int, int);
 void declare(StatementRecord &r, RunContext &ctx, int, int);
 void abortCommand(StatementRecord &r, RunContext &ctx, int, int);
+void printCommand(StatementRecord &r, RunContext &ctx, int, int);
 void endProgram(StatementRecord &r, RunContext &ctx, int, int);
 void wait(StatementRecord &r, RunContext &ctx, int, int);
 void waitForEvents(StatementRecord &r, RunContext &ctx, int, int);

@@ -1,5 +1,6 @@
 // Commands of the language itself: running other program texts, declaring
 // verbs, ending and waiting, and changing variables.
+#include "core/pagehooks.h"
 #include "handlers.h"
 
 #include "core/arithmetic.h"
@@ -204,12 +205,25 @@ void declare(StatementRecord &r, RunContext &, int, int)
     }
 }
 
+void printCommand(StatementRecord &r, RunContext &, int, int)
+{
+    if (pageHooks)
+        pageHooks->print(r.object, r.target, r.verb);
+}
+
 void abortCommand(StatementRecord &r, RunContext &, int, int)
 {
     if (r.object == u"ダウンロード") {
         rt().downloadAbort = true;
         return;
     }
+    if (r.object == u"印刷") {
+        if (pageHooks)
+            pageHooks->abortPrinting();
+        return;
+    }
+    if (pageHooks && pageHooks->stopBrowser(r.object))
+        return;
     reportError(Err::BadTarget, Icon::Information, QStringLiteral("中止する対象"), r.object);
 }
 
@@ -321,7 +335,7 @@ void goBack(StatementRecord &r, RunContext &, int, int)
         return;
     if (r.target == u"元")
         rtm.objects->undoEdit(object);
-    else
+    else if (!(pageHooks && pageHooks->browserBack(object)))
         rtm.objects->browserBack(object);
 }
 

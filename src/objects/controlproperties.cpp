@@ -3,8 +3,10 @@
 #include "propertytable.h"
 
 #include "barproperties.h"
+#include "browser.h"
 #include "controls.h"
 #include "events.h"
+#include "exttext.h"
 #include "zemwindow.h"
 
 #include "core/errors.h"
@@ -865,6 +867,10 @@ const PropertyTable *controlPropertyTable(Type type)
     case Type::TreeView:
     case Type::Grid:
         return viewPropertyTable(type);
+    case Type::ExtText:
+        return &extTextPropertyTable();
+    case Type::Browser:
+        return &browserPropertyTable();
     case Type::Timer:
     case Type::Line:
     case Type::Window:

@@ -1,6 +1,8 @@
 #include "controls.h"
 
 #include "bars.h"
+#include "browser.h"
+#include "exttext.h"
 
 #include "registry.h"
 #include "surface.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace zem::objects {
@@ -210,6 +213,12 @@ QWidget *makeControlWidget(Type type, QWidget *container)
     case Type::Grid:
         w = makeViewWidget(type, container);
         break;
+    case Type::ExtText:
+        w = new ExtTextWidget(container);
+        break;
+    case Type::Browser:
+        w = new BrowserWidget(container);
+        break;
     default:
         w = new QWidget(container);
         break;
@@ -259,6 +268,8 @@ QString controlText(QWidget *w)
         return edit->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
     if (auto *g = qobject_cast<QGroupBox *>(w))
         return g->title();
+    if (auto *rich = qobject_cast<QTextEdit *>(w))
+        return rich->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
     if (auto *c = qobject_cast<QComboBox *>(w))
         return c->currentText();
     if (auto *list = qobject_cast<QListWidget *>(w))

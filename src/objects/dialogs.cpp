@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "printing.h"
 
 #include "core/routines.h"
 #include "core/runtime.h"
@@ -139,10 +140,7 @@ bool showCommonDialog(const QString &word)
             s.color = a.color;
         }
     } else if (word == u"プリンタ" || word == u"ページ設定") {
-        DialogRequest r;
-        r.kind = word == u"プリンタ" ? DialogRequest::Printer : DialogRequest::PageSetup;
-        r.title = s.title;
-        s.cancel = !ask(r).ok;
+        s.cancel = !choosePrinter(word == u"ページ設定", nullptr, s.title);
     } else {
         known = false;
     }

@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -46,6 +47,26 @@ bool QtObjectHooks::editObject(const QString &reference, Edit edit)
     if (auto *combo = qobject_cast<QComboBox *>(w))
         line = combo->lineEdit();
     auto *text = qobject_cast<QPlainTextEdit *>(w);
+    if (auto *rich = qobject_cast<QTextEdit *>(w)) {
+        switch (edit) {
+        case Edit::Paste:
+            rich->paste();
+            break;
+        case Edit::Cut:
+            rich->cut();
+            break;
+        case Edit::Copy:
+            rich->copy();
+            break;
+        case Edit::SelectAll:
+            rich->selectAll();
+            break;
+        case Edit::Clear:
+            rich->textCursor().removeSelectedText();
+            break;
+        }
+        return true;
+    }
     if (!line && !text) {
         reportError(Err::NotSelectable, Icon::Information, reference);
         return true;
@@ -86,6 +107,9 @@ ObjectHooks::SaveContent QtObjectHooks::contentToSave(const QString &reference)
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(w)) {
         content.kind = SaveContent::Text;
         content.text = text->toPlainText();
+    } else if (auto *rich = qobject_cast<QTextEdit *>(w)) {
+        content.kind = SaveContent::Text;
+        content.text = rich->toPlainText();
     } else if (rec->type == Type::Window || rec->type == Type::Picture || rec->type == Type::Image) {
         content.kind = SaveContent::Picture;
     } else if (rec->type == Type::Browser) {
@@ -115,6 +139,8 @@ bool QtObjectHooks::undoEdit(quint64 object)
     if (auto *e = qobject_cast<QLineEdit *>(rec->widget()))
         return e->undo(), true;
     if (auto *e = qobject_cast<QPlainTextEdit *>(rec->widget()))
+        return e->undo(), true;
+    if (auto *e = qobject_cast<QTextEdit *>(rec->widget()))
         return e->undo(), true;
     return false;
 }

@@ -1,6 +1,7 @@
 #include "events.h"
 
 #include "bars.h"
+#include "browser.h"
 #include "menus.h"
 
 #include "registry.h"
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -62,6 +64,7 @@ bool clickFromMouse(Type t)
     case Type::Frame:
     case Type::Turtle:
     case Type::Slider:
+    case Type::ExtText:
         return true;
     default:
         return false;
@@ -610,6 +613,12 @@ void attachEvents(ObjectRecord &rec)
         break;
     case Type::MultiText:
         on(static_cast<QPlainTextEdit *>(w), &QPlainTextEdit::textChanged, id, change, true);
+        break;
+    case Type::ExtText:
+        on(static_cast<QTextEdit *>(w), &QTextEdit::textChanged, id, change, true);
+        break;
+    case Type::Browser:
+        attachBrowserEvents(rec);
         break;
     case Type::Combo:
         on(static_cast<QComboBox *>(w), &QComboBox::activated, id, click, true);

@@ -1,5 +1,8 @@
 // The objects layer as the language core sees it: making, finding, showing
 // and closing objects, and their properties.
+#include "printing.h"
+
+#include "core/pagehooks.h"
 #include "hooks.h"
 
 #include "dialogs.h"
@@ -99,6 +102,8 @@ void QtObjectHooks::reset()
 {
     removeTrayIcon();
     resetDialogs();
+    resetPrinting();
+    pageHooks = &printingPageHooks();
     g_modalDepth = 0;
     registry().reset();
 }
@@ -106,6 +111,7 @@ void QtObjectHooks::reset()
 void QtObjectHooks::runEnded()
 {
     removeTrayIcon();
+    finishPrinting();
 }
 
 quint64 QtObjectHooks::makeObject(const QString &target, const QString &alias, bool show)

@@ -232,6 +232,10 @@ std::optional<QString> getProperty(const QString &reference, const QString &argu
         if (!isPseudoObject(s.objectText))
             return std::nullopt;
         const Status st = pseudoObjectProperty(false, s.objectText, q, result);
+        if (st == Status::Refused) {
+            reportError(Err::WriteOnly, Icon::Warning, q.name);
+            return QString();
+        }
         if (st == Status::NotMine) {
             if (!quiet)
                 reportError(Err::NoSuchProperty, Icon::Warning, q.name);

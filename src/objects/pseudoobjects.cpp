@@ -4,6 +4,7 @@
 #include "drives.h"
 #include "menus.h"
 #include "objecttypes.h"
+#include "printing.h"
 #include "tray.h"
 
 #include "core/errors.h"
@@ -14,18 +15,7 @@ namespace zem::objects {
 
 namespace {
 
-enum class Pseudo { None, Tray, Dialog, Drive, Menu, Caller, Media, NotYet };
-
-// Printers come with their own feature; until then their properties say so
-// instead of reading as their own text.
-bool notYetObject(const QString &upper)
-{
-    // プリンタ, or プリンタ and a number.
-    if (!upper.startsWith(u"プリンタ"))
-        return false;
-    const auto [word, number] = splitTrailingNumber(upper);
-    return word == u"プリンタ";
-}
+enum class Pseudo { None, Tray, Dialog, Drive, Menu, Caller, Media, Printer };
 
 Pseudo kindOf(const QString &objectText)
 {
@@ -41,8 +31,8 @@ Pseudo kindOf(const QString &objectText)
         return Pseudo::Caller;
     if (media::isMediaObject(objectText.toUpper()))
         return Pseudo::Media;
-    if (notYetObject(objectText.toUpper()))
-        return Pseudo::NotYet;
+    if (isPrinterObject(objectText))
+        return Pseudo::Printer;
     return Pseudo::None;
 }
 
@@ -88,10 +78,8 @@ PropertyStatus pseudoObjectProperty(bool set, const QString &objectText, Propert
         return media::mediaProperty(set, objectText.toUpper(), q.name, q.value, q.number, result)
                    ? PropertyStatus::Handled
                    : PropertyStatus::Refused;
-    case Pseudo::NotYet:
-        reportError(Err::NotYet, Icon::Warning, objectText + QStringLiteral("の") + q.name);
-        result.clear();
-        return PropertyStatus::Handled;
+    case Pseudo::Printer:
+        return printerProperty(set, objectText, q, result);
     case Pseudo::None:
         break;
     }

@@ -145,6 +145,11 @@ DialogAnswer ConsoleUi::commonDialog(const DialogRequest &request)
         answer.color = request.color;
         break;
     }
+    case DialogRequest::Printer:
+    case DialogRequest::PageSetup:
+        // A printer's name, or the four margins of the page set-up.
+        answer.files = QStringList{text};
+        break;
     default:
         break;
     }

@@ -1,6 +1,7 @@
 #include "widgetui.h"
 
 #include "core/errors.h"
+#include "objects/printing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -191,13 +192,7 @@ DialogAnswer WidgetUi::commonDialog(const DialogRequest &request)
     }
     case DialogRequest::Printer:
     case DialogRequest::PageSetup: {
-        // Printing arrives with its own issue; until then the dialog asks
-        // only whether to go on.
-        const QString title = request.title.isEmpty() ? ownText(Err::PrintTitle) : request.title;
-        const Err question = request.kind == DialogRequest::Printer ? Err::AskPrinter : Err::AskPageSetup;
-        const int button =
-            QMessageBox::question(owner, title, ownText(question), QMessageBox::Ok | QMessageBox::Cancel);
-        answer.ok = button == QMessageBox::Ok;
+        answer.ok = objects::runPrinterDialog(request.kind == DialogRequest::PageSetup, owner, request.title);
         return answer;
     }
     }

@@ -346,6 +346,30 @@ if [ -n "$win" ]; then
   [ "$status" = 0 ] || fail "events: ended with status $status"
 fi
 
+# --- Extended text: typed text arrives, protected text refuses keys, the
+# protected part shows in red.
+start "$here/richtext.zem" "拡張"
+if [ -n "$win" ]; then
+  shot "$win" "$work/rich.ppm" 10 10 120 40
+  reds=$(pnmtoplainpnm "$work/rich.ppm" | awk 'NR > 3 { for (i = 1; i <= NF; i++) v[n++] = $i }
+    END { for (k = 0; k + 2 < n; k += 3) if (v[k] > 180 && v[k + 1] < 80 && v[k + 2] < 80) r++; print r + 0 }')
+  [ "$reds" -gt 20 ] || fail "richtext: the protected text is not red ($reds red pixels)"
+  click 250 100
+  xdotool key ctrl+End
+  xdotool type --delay 60 "xy"
+  title_is "文固定文xy" || fail "richtext: typing at the end gave '$(xdotool getwindowname "$win")'"
+  xdotool key ctrl+Home
+  xdotool key Right
+  xdotool type --delay 60 "z"
+  xdotool key Delete
+  sleep 0.5
+  [ "$(xdotool getwindowname "$win")" = "文固定文xy" ] || fail "richtext: protected text changed to '$(xdotool getwindowname "$win")'"
+  alive || fail "richtext: the program died"
+  close_window
+  ended
+  [ "$status" = 0 ] || fail "richtext: ended with status $status"
+fi
+
 # --- The photo filter example: the photo in colour, its 白黒 copy grey, its
 # ネガポジ copy inverted (the sun turns blue); a fade runs and the photo comes
 # back.
