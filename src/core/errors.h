@@ -41,6 +41,13 @@ enum class Err : int {
     BadName = 91,
     Protected = 99,
     DeclareBuiltin = 605,
+    DllNotFound = 601,
+    DllFunctionNotFound = 602,
+    PluginUnavailable = 603,
+    CallFailed = 604,
+    PluginMissing = 606,
+    NotPlugin = 607,
+    NotControlPlugin = 608,
     MciFailed = 499,
     ObjectNotFound = 104,
     NumberTooLarge = 11,
@@ -122,6 +129,18 @@ enum class Err : int {
     AskPageSetup = 1143,
     OpenProgramTitle = 1144,
     OpenProgramFilter = 1145,
+    // Outside calls, plug-ins and components.
+    NotStructure = 1381,
+    StructureSize = 1382,
+    StructureTooDeep = 1383,
+    ArgumentType = 1384,
+    BadSignature = 1385,
+    ArgumentCount = 1386,
+    NullText = 1387,
+    WindowsLibrary = 1388,
+    ComponentInUse = 1389,
+    WindowsComponent = 1390,
+    PluginFailed = 1391,
 };
 
 // Reports message [number] of the table with [argument]; [extra] is the error
