@@ -79,7 +79,7 @@ const CommandLine kMainList[] = {
     {u"置き換,置換", u"", replaceCommand},
     {u"交換", u"", swap},
     {u"分岐", u"", branchCommand},
-    {u"利用", u"", notYet},
+    {u"利用", u"", useComponent},
     {u"復元", u"", restoreCommand},
     {u"入", u"", put},
     {u"焦点,フォーカス", u"", focus},

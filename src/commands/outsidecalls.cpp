@@ -4,6 +4,7 @@
 #include "nativecall.h"
 #include "structures.h"
 
+#include "core/components.h"
 #include "core/errors.h"
 #include "core/executor.h"
 #include "core/runtime.h"
@@ -494,6 +495,24 @@ void externalCall(StatementRecord &r, RunContext &, int, int)
     const QString value = resultText(result, resultType, spec->name, &failed);
     if (!failed)
         rtm.sore = value;
+}
+
+// 利用: a type word for a component class (with から, a managed class and its
+// assembly). The component is made, and its code loaded, on first use.
+void useComponent(StatementRecord &r, RunContext &, int, int)
+{
+    const QString word =
+        unquoted(evaluate(lookUpParticles(r, {QStringLiteral("として")}).value(0))).trimmed();
+    QString classId = unquoted(evaluate(r.object)).trimmed();
+    const QString assembly = lookUpParticles(r, {QStringLiteral("から")}).value(0);
+    if (word.isEmpty() || classId.isEmpty()) {
+        reportError(Err::MissingParticle, Icon::Information, r.text);
+        return;
+    }
+    if (!assembly.isEmpty())
+        classId += u'@' + unquoted(evaluate(assembly));
+    if (!addComponentRow(word, classId))
+        reportAs(Err::ComponentInUse, int(Err::BadParameters), Icon::Information, word);
 }
 
 } // namespace zem::commands

@@ -1,5 +1,7 @@
 #include "executor.h"
 
+#include "components.h"
+
 #include "errors.h"
 #include "normalise.h"
 #include "runtime.h"
@@ -131,6 +133,8 @@ void runCommand(StatementRecord &r)
     r.commandsAt = rtm.commands.version();
     rtm.currentStatement.text = r.text;
     if (!r.handler) {
+        if (offerToComponent(r.verb, r.object))
+            return;
         const Entry *entry = rtm.commands.find(r.verb);
         if (!entry) {
             if (rtm.procedures.find(r.text)) {

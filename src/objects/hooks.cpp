@@ -2,6 +2,8 @@
 // and closing objects, and their properties.
 #include "hooks.h"
 
+#include "components.h"
+
 #include "dialogs.h"
 
 #include "properties.h"
@@ -101,6 +103,7 @@ void QtObjectHooks::reset()
     resetDialogs();
     g_modalDepth = 0;
     registry().reset();
+    resetComponents();
 }
 
 void QtObjectHooks::runEnded()

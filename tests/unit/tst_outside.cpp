@@ -15,6 +15,7 @@ using namespace zem;
 
 namespace {
 const QString kLib = QStringLiteral(ZEM_TESTLIB);
+const QString kPlugins = QStringLiteral(ZEM_PLUGIN_DIR);
 
 bool loaded(const QString &path)
 {
@@ -32,6 +33,10 @@ private slots:
     void init() { m_ui.reports.clear(); }
     void cleanup() { endTest(); }
     void deniedLoadsNothing();
+    void deniedPluginLoadsNothing();
+    void componentMadeOnce();
+    void failingComponentReportsOnce_data();
+    void failingComponentReportsOnce();
     void arguments_data();
     void arguments();
     void structureRoundTrip();
@@ -42,6 +47,16 @@ private slots:
 
 private:
     void writeProtection(const QString &key);
+    // Runs [text] as a program file in a folder whose "plugins" is the one
+    // the sample plug-in is built into.
+    void runBesidePlugins(const QString &text)
+    {
+        const QString folder = m_home.path() + QStringLiteral("/prog");
+        QDir().mkpath(folder);
+        QFile::link(kPlugins, folder + QStringLiteral("/plugins"));
+        m_host->run(QString(text).replace(u'\n', QStringLiteral("\r\n")), 0,
+                    folder + QStringLiteral("/p.zem"), false);
+    }
     // Programs are written here with "\n" between lines.
     void run(const QString &text)
     {
@@ -75,6 +90,66 @@ void TestOutside::deniedLoadsNothing()
     QVERIFY(reported(99));
     QVERIFY(!loaded(kLib));
     writeProtection(QString());
+}
+
+// The plug-in's constructor sets the variable: it must never run.
+void TestOutside::deniedPluginLoadsNothing()
+{
+    const QString plugin = kPlugins + QStringLiteral("/libzemsample.so");
+    QVERIFY(QFile::exists(plugin));
+    writeProtection(QStringLiteral("330"));
+    runBesidePlugins(QStringLiteral("「ZemSample.Square」を「四角」として利用\nＡは、四角の大きさ\n"));
+    writeProtection(QString());
+    QVERIFY(reported(99));
+    QVERIFY(qgetenv("ZEM_SAMPLE_PLUGIN_LOADED").isEmpty());
+    QVERIFY(!loaded(plugin));
+}
+
+// Two references to the word make one object; the plug-in counts them.
+void TestOutside::componentMadeOnce()
+{
+    runBesidePlugins(QStringLiteral("「ZemSample.Square」を「四角」として利用\n"
+                                    "四角の大きさは、12\nＡは、四角の大きさ＋四角の面積（３）\n"));
+    QVERIFY2(m_ui.reports.isEmpty(), qPrintable(m_ui.reports.join(u'\n')));
+    QCOMPARE(value(QStringLiteral("Ａ")), QStringLiteral("21"));
+    QCOMPARE(qgetenv("ZEM_SAMPLE_PLUGIN_LOADED"), QByteArray("1"));
+    void *h = dlopen(QFile::encodeName(kPlugins + QStringLiteral("/libzemsample.so")).constData(),
+                     RTLD_NOW | RTLD_NOLOAD);
+    QVERIFY(h);
+    auto creates = reinterpret_cast<int (*)()>(dlsym(h, "zem_sample_creates"));
+    QVERIFY(creates);
+    QCOMPARE(creates(), 1);
+    dlclose(h);
+}
+
+// A component that cannot be made reports once; later references find the
+// empty wrapper and stay quiet.
+void TestOutside::failingComponentReportsOnce_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("plug-in file missing")
+        << QStringLiteral("「Nowhere.Thing」を「何か」として利用\nＡは、何かの名前\n")
+        << QStringLiteral("libNowhere.so");
+    QTest::newRow("Windows only") << QStringLiteral("Ａは、エクセルの名前\n")
+                                  << QStringLiteral("Windows専用");
+    QTest::newRow("managed class") << QStringLiteral(
+                                          "「Cls」を「何か」として「a.dll」から利用\nＡは、何かの名前\n")
+                                   << QStringLiteral("Kanvo.Plugin.dll");
+}
+
+void TestOutside::failingComponentReportsOnce()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, says);
+    const QString word =
+        program.contains(QStringLiteral("エクセル")) ? QStringLiteral("エクセル") : QStringLiteral("何か");
+    runBesidePlugins(program + QStringLiteral("Ｂは、") + word + QStringLiteral("の名前\n") + word +
+                     QStringLiteral("をクリック\n"));
+    QCOMPARE(m_ui.reports.size(), 2); // the failure, then the unknown command
+    QVERIFY(reported(606));
+    QVERIFY2(m_ui.reports[0].contains(says), qPrintable(m_ui.reports[0]));
+    QVERIFY(reported(1));
 }
 
 void TestOutside::arguments_data()
