@@ -141,6 +141,7 @@ enum class Err : int {
     ComponentInUse = 1389,
     WindowsComponent = 1390,
     PluginFailed = 1391,
+    PluginInFrame = 1392,
 };
 
 // Reports message [number] of the table with [argument]; [extra] is the error

@@ -2,6 +2,9 @@
 
 #include "builtincomponents.h"
 #include "events.h"
+#include "objecttypes.h"
+#include "registry.h"
+#include "zemwindow.h"
 
 #include "../../include/zem_plugin.h"
 #include "core/components.h"
@@ -17,7 +20,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include <cstring>
 #include <dlfcn.h>
@@ -54,9 +62,18 @@ public:
         };
         m_api.raise_event = [](void *host, void *, const char *event) {
             auto *self = static_cast<PluginComponent *>(host);
-            runEventProcedure(self->m_word + QStringLiteral("を") + QString::fromUtf8(event), 0);
+            const QString suffix = QStringLiteral("を") + QString::fromUtf8(event);
+            if (ObjectRecord *rec = self->m_control ? registry().record(self->m_control) : nullptr)
+                runEvent(rec->window, *rec, suffix);
+            else
+                runEventProcedure(self->m_word + suffix, 0);
         };
-        m_api.repaint = [](void *, void *) {};
+        m_api.repaint = [](void *host, void *) {
+            auto *self = static_cast<PluginComponent *>(host);
+            if (ObjectRecord *rec = self->m_control ? registry().record(self->m_control) : nullptr)
+                if (QWidget *w = rec->widget())
+                    w->update();
+        };
         m_api.free_str = [](void *, char *text) { std::free(text); };
     }
     ~PluginComponent() override
@@ -106,6 +123,11 @@ public:
         return answer(s, text, value);
     }
 
+    const ZemPluginTable *table() const { return m_table; }
+    void *object() const { return m_object; }
+    // The picture box a control plug-in lives in.
+    void setControl(quint64 id) { m_control = id; }
+
 private:
     ComponentStatus answer(int status, char *text, QString *out)
     {
@@ -127,6 +149,68 @@ private:
     QString m_word;
     ZemHostApi m_api{};
     void *m_object = nullptr;
+    quint64 m_control = 0;
+};
+
+// Shows a control plug-in: what its paint draws, its input events offered
+// as copies. It fills the picture box it is made in and owns the plug-in's
+// object, which goes with the box.
+class PluginView : public QWidget {
+public:
+    PluginView(std::unique_ptr<PluginComponent> component, QWidget *box)
+        : QWidget(box), m_component(std::move(component))
+    {
+        setGeometry(box->rect());
+        box->installEventFilter(this);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    PluginComponent *component() const { return m_component.get(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            if (m_component->table()->container_changed)
+                m_component->table()->container_changed(m_component->object(), width(), height());
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QImage image(size(), QImage::Format_ARGB32);
+        image.fill(parentWidget()->palette().color(QPalette::Window));
+        if (m_component->table()->paint && !image.isNull())
+            m_component->table()->paint(m_component->object(), reinterpret_cast<unsigned *>(image.bits()),
+                                        image.width(), image.height(), int(image.bytesPerLine() / 4));
+        QPainter(this).drawImage(0, 0, image);
+    }
+    void mousePressEvent(QMouseEvent *e) override { offer(ZEM_EVENT_MOUSE_DOWN, e); }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        offer(ZEM_EVENT_MOUSE_UP, e);
+        if (rect().contains(e->position().toPoint()))
+            offer(ZEM_EVENT_CLICK, e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { offer(ZEM_EVENT_DOUBLE_CLICK, e); }
+
+private:
+    void offer(int type, QMouseEvent *e)
+    {
+        const ZemPluginTable *t = m_component->table();
+        if (!(t->kinds & ZEM_KIND_MESSAGES) || !t->on_event)
+            return;
+        ZemEvent copy{};
+        copy.type = type;
+        copy.x = int(e->position().x());
+        copy.y = int(e->position().y());
+        copy.button = e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 4 : 1;
+        const auto m = e->modifiers();
+        copy.modifiers = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+                         (m & Qt::AltModifier ? 4 : 0);
+        t->on_event(m_component->object(), &copy);
+    }
+    std::unique_ptr<PluginComponent> m_component;
 };
 
 struct Wrapper {
@@ -166,7 +250,7 @@ QString pluginFile(const QString &project)
     return QString();
 }
 
-std::unique_ptr<Component> makePlugin(const QString &classId, const QString &word)
+std::unique_ptr<PluginComponent> makePlugin(const QString &classId, const QString &word, unsigned kind)
 {
     // Loading a library runs its code: nothing is touched before the check.
     if (!safetyCheck(Safety::OutsideCode))
@@ -194,8 +278,9 @@ std::unique_ptr<Component> makePlugin(const QString &classId, const QString &wor
         }
         loadedTables().insert(path, table);
     }
-    if (!(table->kinds & ZEM_KIND_LIBRARY)) {
-        reportError(Err::PluginUnavailable, Icon::Critical, classId);
+    if (!(table->kinds & kind)) {
+        reportError(kind == ZEM_KIND_CONTROL ? Err::NotControlPlugin : Err::PluginUnavailable, Icon::Critical,
+                    classId);
         return nullptr;
     }
     auto component = std::make_unique<PluginComponent>(table, word);
@@ -229,7 +314,13 @@ std::unique_ptr<Component> makeComponent(const QString &word, const QString &cla
     case Builtin::None:
         break;
     }
-    return makePlugin(classId, word);
+    return makePlugin(classId, word, ZEM_KIND_LIBRARY);
+}
+
+QHash<quint64, QPointer<PluginView>> &controls()
+{
+    static QHash<quint64, QPointer<PluginView>> views;
+    return views;
 }
 
 // A failure the component described: its own text is the message.
@@ -307,6 +398,52 @@ Component *componentOf(const QString &word)
     return wrapper->object.get();
 }
 
+std::optional<quint64> makePluginControl(const QString &target, const QString &alias, bool registerIt)
+{
+    const auto [word, number] = splitTrailingNumber(target.trimmed());
+    const auto classId = componentClass(word);
+    if (!classId || (number.isEmpty() && alias.isEmpty()))
+        return std::nullopt;
+    if (classId->contains(u'@')) {
+        reportError(Err::PluginMissing, Icon::Critical, QStringLiteral("Kanvo.Plugin.dll"));
+        return 0;
+    }
+    if (builtinKind(*classId) != Builtin::None) {
+        reportError(Err::NotControlPlugin, Icon::Critical, *classId);
+        return 0;
+    }
+    if (ObjectRecord *box = registry().record(registry().currentContainerId());
+        box && box->type == Type::Frame) {
+        reportAs(Err::PluginInFrame, int(Err::BadParameters), Icon::Information);
+        return 0;
+    }
+    const QString name = !alias.isEmpty() ? alias : target.trimmed();
+    auto component = makePlugin(*classId, name, ZEM_KIND_CONTROL);
+    if (!component)
+        return 0;
+    const quint64 id = registry().makeControl(QStringLiteral("ピクチャー"), name, false);
+    ObjectRecord *rec = registry().record(id);
+    if (!rec || !rec->widget())
+        return 0;
+    component->setControl(id);
+    QString message;
+    component->setData(QStringLiteral("オブジェクト名"), name, 0, name, &message);
+    auto *view = new PluginView(std::move(component), rec->widget());
+    view->show();
+    controls().insert(id, view);
+    if (registerIt)
+        registry().registerName(rec->window, id, name);
+    return id;
+}
+
+Component *controlComponent(quint64 id)
+{
+    const auto it = controls().constFind(id);
+    if (it == controls().constEnd() || !*it)
+        return nullptr;
+    return (*it)->component();
+}
+
 int componentsMade()
 {
     return state().count;
@@ -319,6 +456,13 @@ PropertyStatus componentProperty(bool set, const QString &word, PropertyRequest 
     result.clear();
     if (!c)
         return PropertyStatus::Handled; // reported when it was made
+    return componentRequest(set, c, q, argument, result);
+}
+
+PropertyStatus componentRequest(bool set, Component *c, PropertyRequest &q, const QString &argument,
+                                QString &result)
+{
+    result.clear();
     QString text;
     ComponentStatus s;
     if (set) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 struct ZemPluginTable;
 
@@ -47,6 +48,16 @@ bool isComponentWord(const QString &word);
 // The component of [word], made on the first reference (nullptr when it
 // could not be made; that was reported then).
 Component *componentOf(const QString &word);
+// 作 of a component word with a number or an alias (四角１): a control
+// plug-in shown in a new picture box. nullopt when [target] is no component
+// word; 0 when it is one but nothing could be made (reported).
+std::optional<quint64> makePluginControl(const QString &target, const QString &alias, bool registerIt);
+// The plug-in of the picture box [id], or nullptr.
+Component *controlComponent(quint64 id);
+// A property request to [c] (its function first when there is an argument).
+PropertyStatus componentRequest(bool set, Component *c, PropertyRequest &q, const QString &argument,
+                                QString &result);
+
 // How many components were made since the run began (for tests).
 int componentsMade();
 

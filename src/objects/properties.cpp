@@ -249,6 +249,10 @@ std::optional<QString> getProperty(const QString &reference, const QString &argu
     ObjectRecord *o = registry().record(s.id);
     if (!o)
         return std::nullopt;
+    // A control plug-in answers first; the rest is its picture box's.
+    if (Component *c = controlComponent(s.id))
+        if (componentRequest(false, c, q, argument, result) == Status::Handled)
+            return result;
     const Status st = dispatch(false, *o, q, result);
     if (st == Status::Refused) {
         reportError(Err::WriteOnly, Icon::Warning, q.name);
@@ -306,6 +310,9 @@ void setProperty(const QString &reference, const QString &raw)
     if (!o)
         return; // an event procedure inside the value destroyed it
     QString result;
+    if (Component *c = controlComponent(s.id))
+        if (componentRequest(true, c, q, QString(), result) == Status::Handled)
+            return;
     const Status st = dispatch(true, *o, q, result);
     if (st == Status::Refused)
         reportError(Err::ReadOnly, Icon::Warning, q.name);
