@@ -1,5 +1,7 @@
 #include "components.h"
 
+#include "values.h"
+
 #include "services/brackets.h"
 #include "services/keys.h"
 
@@ -44,7 +46,8 @@ bool offerToComponent(const QString &verb, const QString &object)
         head = object.left(no).trimmed();
         value = object.mid(no + 1).trimmed();
     }
-    if (!componentClass(head))
+    // A variable of the same name is what the program means.
+    if (!componentClass(head) || findVariable(head))
         return false;
     return g_command(head, verb, value);
 }

@@ -273,7 +273,7 @@ class MouseComponent : public Component {
 public:
     ~MouseComponent() override
     {
-        if (m_hidden)
+        if (m_hidden && qApp)
             QGuiApplication::restoreOverrideCursor();
     }
     ComponentStatus setData(const QString &name, const QString &normal, double number, const QString &,
