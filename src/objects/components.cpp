@@ -6,7 +6,6 @@
 #include "registry.h"
 #include "zemwindow.h"
 
-#include "../../include/zem_plugin.h"
 #include "core/components.h"
 #include "core/errors.h"
 #include "core/executor.h"
@@ -15,6 +14,7 @@
 #include "resources/resourcetables.h"
 #include "services/keys.h"
 #include "services/numbers.h"
+#include "zem_plugin.h"
 
 #include <QCoreApplication>
 #include <QDir>

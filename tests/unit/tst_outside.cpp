@@ -37,6 +37,7 @@ private slots:
     void componentMadeOnce();
     void failingComponentReportsOnce_data();
     void failingComponentReportsOnce();
+    void controlPluginNotInFrame();
     void arguments_data();
     void arguments();
     void structureRoundTrip();
@@ -150,6 +151,20 @@ void TestOutside::failingComponentReportsOnce()
     QVERIFY(reported(606));
     QVERIFY2(m_ui.reports[0].contains(says), qPrintable(m_ui.reports[0]));
     QVERIFY(reported(1));
+}
+
+// A control plug-in is made in a picture box; a frame cannot hold one.
+void TestOutside::controlPluginNotInFrame()
+{
+    runBesidePlugins(QStringLiteral("「ZemSample.Square」を「四角」として利用\nウィンドウ１を作る\n"
+                                    "四角１を作る\n四角１の大きさは、20\nＡは、四角１の大きさ＋四角１の幅\n"
+                                    "フレーム１を作る\n場所は、フレーム１\n四角２を作る\n"));
+    QCOMPARE(m_ui.reports.size(), 1);
+    QVERIFY2(m_ui.reports[0].contains(QStringLiteral("フレーム上に作成できません")),
+             qPrintable(m_ui.reports[0]));
+    QVERIFY(reported(90));
+    // 大きさ is the plug-in's, 幅 its picture box's.
+    QVERIFY(value(QStringLiteral("Ａ")).toInt() > 20);
 }
 
 void TestOutside::arguments_data()
