@@ -61,6 +61,11 @@ void choose(StatementRecord &r, RunContext &ctx, int, int);
 // dictionarycommands.cpp
 void saveToDictionary(StatementRecord &r, RunContext &ctx, int, int);
 
+// outsidecalls.cpp
+void dictionaryInit(StatementRecord &r, RunContext &ctx, int, int);
+void externalCall(StatementRecord &r, RunContext &ctx, int, int);
+void useComponent(StatementRecord &r, RunContext &ctx, int, int);
+
 // searchcommands.cpp
 void sortCommand(StatementRecord &r, RunContext &ctx, int, int);
 void searchCommand(StatementRecord &r, RunContext &ctx, int, int);

@@ -175,6 +175,9 @@ void declare(StatementRecord &r, RunContext &, int, int)
     if (name.isEmpty())
         return;
     if (what.contains(u'の')) {
+        // Declaring an outside function is the first step to running its code.
+        if (!safetyCheck(Safety::OutsideCode))
+            return;
         if (rtm.commands.find(name)) {
             reportError(Err::DeclareBuiltin, Icon::Information, name);
             return;

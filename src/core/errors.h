@@ -41,6 +41,13 @@ enum class Err : int {
     BadName = 91,
     Protected = 99,
     DeclareBuiltin = 605,
+    DllNotFound = 601,
+    DllFunctionNotFound = 602,
+    PluginUnavailable = 603,
+    CallFailed = 604,
+    PluginMissing = 606,
+    NotPlugin = 607,
+    NotControlPlugin = 608,
     MciFailed = 499,
     Mp3PlayFailed = 402,
     Mp3SettingFailed = 403,
@@ -146,6 +153,19 @@ enum class Err : int {
     NoElevation = 1212,
     DownloadCancelled = 1213,
     InsecureRedirect = 1214,
+    // Outside calls, plug-ins and components.
+    NotStructure = 1381,
+    StructureSize = 1382,
+    StructureTooDeep = 1383,
+    ArgumentType = 1384,
+    BadSignature = 1385,
+    ArgumentCount = 1386,
+    NullText = 1387,
+    WindowsLibrary = 1388,
+    ComponentInUse = 1389,
+    WindowsComponent = 1390,
+    PluginFailed = 1391,
+    PluginInFrame = 1392,
 };
 
 // Reports message [number] of the table with [argument]; [extra] is the error

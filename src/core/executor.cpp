@@ -1,5 +1,7 @@
 #include "executor.h"
 
+#include "components.h"
+
 #include "errors.h"
 #include "hostevents.h"
 #include "normalise.h"
@@ -156,7 +158,7 @@ void runCommand(StatementRecord &r)
     r.commandsAt = rtm.commands.version();
     rtm.currentStatement.text = r.text;
     if (!r.handler) {
-        if (r.text.contains(callerObjectName()) && toCaller(r))
+        if ((r.text.contains(callerObjectName()) && toCaller(r)) || offerToComponent(r.verb, r.object))
             return;
         const Entry *entry = rtm.commands.find(r.verb);
         if (!entry) {

@@ -5,6 +5,8 @@
 #include "core/pagehooks.h"
 #include "hooks.h"
 
+#include "components.h"
+
 #include "dialogs.h"
 
 #include "properties.h"
@@ -106,6 +108,7 @@ void QtObjectHooks::reset()
     pageHooks = &printingPageHooks();
     g_modalDepth = 0;
     registry().reset();
+    resetComponents();
 }
 
 void QtObjectHooks::runEnded()

@@ -1,4 +1,6 @@
 #include "properties.h"
+
+#include "components.h"
 #include "propertytable.h"
 
 #include "barproperties.h"
@@ -216,18 +218,23 @@ bool isProperty(const QString &reference)
     const Split s = splitReference(reference);
     if (s.name.isEmpty())
         return false;
-    return s.id != 0 || isPseudoObject(s.objectText);
+    return s.id != 0 || isPseudoObject(s.objectText) || isComponentWord(s.objectText);
 }
 
 std::optional<QString> getProperty(const QString &reference, const QString &argument, bool quiet)
 {
-    (void)argument; // only outside components take arguments
     const Split s = splitReference(reference);
     if (s.name.isEmpty())
         return std::nullopt;
     PropertyRequest q;
     q.name = s.name;
     QString result;
+    if (!s.id && isComponentWord(s.objectText)) {
+        // Only outside components take arguments.
+        if (componentProperty(false, s.objectText, q, argument, result) == Status::NotMine && !quiet)
+            reportError(Err::NoSuchProperty, Icon::Warning, q.name);
+        return result;
+    }
     if (!s.id) {
         if (!isPseudoObject(s.objectText))
             return std::nullopt;
@@ -246,6 +253,10 @@ std::optional<QString> getProperty(const QString &reference, const QString &argu
     ObjectRecord *o = registry().record(s.id);
     if (!o)
         return std::nullopt;
+    // A control plug-in answers first; the rest is its picture box's.
+    if (Component *c = controlComponent(s.id))
+        if (componentRequest(false, c, q, argument, result) == Status::Handled)
+            return result;
     const Status st = dispatch(false, *o, q, result);
     if (st == Status::Refused) {
         reportError(Err::WriteOnly, Icon::Warning, q.name);
@@ -264,6 +275,16 @@ void setProperty(const QString &reference, const QString &raw)
     const Split s = splitReference(reference);
     if (s.objectText.isEmpty()) {
         reportError(Err::BadTarget, Icon::Warning, QStringLiteral("設定項目"));
+        return;
+    }
+    if (!s.id && isComponentWord(s.objectText) && !s.name.isEmpty()) {
+        PropertyRequest q = prepareValue(raw);
+        q.name = s.name;
+        QString result;
+        if (componentProperty(true, s.objectText, q, QString(), result) == Status::NotMine)
+            reportError(Err::NoSuchProperty, Icon::Warning,
+                        QStringLiteral("「") + s.objectText + QStringLiteral("」に「") + q.name +
+                            QStringLiteral("」"));
         return;
     }
     if (!s.id) {
@@ -293,6 +314,9 @@ void setProperty(const QString &reference, const QString &raw)
     if (!o)
         return; // an event procedure inside the value destroyed it
     QString result;
+    if (Component *c = controlComponent(s.id))
+        if (componentRequest(true, c, q, QString(), result) == Status::Handled)
+            return;
     const Status st = dispatch(true, *o, q, result);
     if (st == Status::Refused)
         reportError(Err::ReadOnly, Icon::Warning, q.name);

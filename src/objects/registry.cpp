@@ -1,5 +1,7 @@
 #include "registry.h"
 
+#include "components.h"
+
 #include "controls.h"
 #include "events.h"
 #include "menus.h"
@@ -343,6 +345,9 @@ quint64 Registry::makeControl(const QString &target, const QString &alias, bool 
 {
     ZemWindow *window = currentWindow();
     const TypeInfo *info = controlTypeOf(target);
+    if (!info)
+        if (const auto plugin = makePluginControl(target, alias, registerIt))
+            return *plugin;
     if (!info || !info->built) {
         // Components and the controls not built here cannot be made.
         reportError(Err::ObjectCannotMake, Icon::Warning, target);

@@ -487,6 +487,20 @@ if [ -x "$ZEMEDIT" ]; then
   fi
 fi
 
+# --- The sample control plug-in: drawn by the plug-in inside its picture
+# box, and a real click on it reaches the program's click procedure.
+start "$here/plugin_square.zem" "プラグイン"
+if [ -n "$win" ]; then
+  shot "$win" "$work/square.ppm" 20 20 60 60
+  [ "$(colour "$work/square.ppm" 30 30)" = "255 0 0" ] || fail "plug-in: the square is $(colour "$work/square.ppm" 30 30), not red"
+  click 40 40
+  title_is "クリック1" || fail "plug-in: a click gave the title '$(xdotool getwindowname "$win")', not クリック1"
+  alive || fail "plug-in: the program died"
+  close_window
+  ended
+  [ "$status" = 0 ] || fail "plug-in: ended with status $status"
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "desktop: $failures failed"
   exit 1
