@@ -26,6 +26,7 @@ cleanup() {
 trap cleanup EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+export ZEM_AUDIO=null
 chmod 700 "$work"
 
 # A free display chosen by the server itself; its frame buffer is a file.
@@ -426,6 +427,24 @@ if [ -n "$win" ]; then
   [ -n "$box" ] || fail "quiz: no answer box after the first answer"
   alive || fail "quiz: died after the first answer"
   kill "$pid" 2>/dev/null
+fi
+
+# --- The music player example: a song chosen in the list plays (the title
+# says 再生中 and the MIDI title shows), 停止 stops it.
+start "$SRC/examples/music_player.zem" "音楽プレーヤー"
+if [ -n "$win" ]; then
+  click 60 20
+  sleep 0.3
+  click 285 27
+  title_is "音楽プレーヤー　再生中" || fail "music_player: 再生 gave the title '$(xdotool getwindowname "$win")'"
+  sleep 1
+  keep_shot music_player
+  click 285 111
+  title_is "音楽プレーヤー　停止中" || fail "music_player: 停止 gave the title '$(xdotool getwindowname "$win")'"
+  alive || fail "music_player: the program died"
+  close_window
+  ended
+  [ "$status" = 0 ] || fail "music_player: ended with status $status"
 fi
 
 # --- The clock example: the time label moves on by itself; スタート runs the

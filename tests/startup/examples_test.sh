@@ -7,6 +7,7 @@ set -u
 ZEMRUN="$1"
 SRC="$2"
 . "$(dirname "$0")/common.sh"
+export ZEM_AUDIO=null
 
 run() { # name allowed-statuses stdout-substring input file
   printf '%b' "$4" | timeout 60 "$ZEMRUN" --console --timeout "${TIMEOUT:-3}" "$5" >"$work/out" 2>"$work/err"
@@ -22,7 +23,7 @@ run quiz 0 "5問中4問正解です。" '富士山\n12\nいぬ\n３\n京都\n' "
 grep -q "残念、答えはイヌでした。" "$work/out" || { echo "FAIL: quiz did not correct the third answer"; failures=$((failures + 1)); }
 run file_renamer 0 "変えました：001_山.jpg,002_川.jpg,003_海.jpg" '\nはい\n' "$SRC/examples/file_renamer.zem"
 run "file_renamer, declined" 0 "やめました。" '\nいいえ\n' "$SRC/examples/file_renamer.zem"
-for gui in counter memo_pad clock turtle_flower bar_chart photo_filter editor_bars file_browser; do
+for gui in counter memo_pad clock music_player turtle_flower bar_chart photo_filter editor_bars file_browser; do
   run "$gui" 124 "" "" "$SRC/examples/$gui.zem"
 done
 
