@@ -146,9 +146,8 @@ QString dateText(const QDateTime &t)
     return t.isValid() ? t.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) : QString();
 }
 
-// The file a component works on: set through ファイル, or the argument of
-// a function form (ファイル情報のサイズ（「a.txt」）).
-class FileComponent : public Component {
+// A component that works on one file, named through ファイル (or ファイル名).
+class FileBoundComponent : public Component {
 public:
     ComponentStatus setData(const QString &name, const QString &normal, double, const QString &,
                             QString *) override
@@ -160,6 +159,15 @@ public:
         m_file = normal;
         return S::Handled;
     }
+
+protected:
+    QString m_file;
+};
+
+// The file a component works on: set through ファイル, or the argument of
+// a function form (ファイル情報のサイズ（「a.txt」）).
+class FileComponent : public FileBoundComponent {
+public:
     ComponentStatus getData(const QString &name, QString *value) override
     {
         if (is(name, {u"ファイル", u"ファイル名"})) {
@@ -197,23 +205,12 @@ private:
             return S::NotMine;
         return S::Handled;
     }
-    QString m_file;
 };
 
 // Bytes of a file: 読む（位置、長さ） gives decimal bytes joined by ",";
 // 書く（位置、バイト列） writes them (a file write, under the safety check).
-class BinaryComponent : public Component {
+class BinaryComponent : public FileBoundComponent {
 public:
-    ComponentStatus setData(const QString &name, const QString &normal, double, const QString &,
-                            QString *) override
-    {
-        if (is(name, {u"オブジェクト名"}))
-            return S::Handled;
-        if (!is(name, {u"ファイル", u"ファイル名"}))
-            return S::NotMine;
-        m_file = normal;
-        return S::Handled;
-    }
     ComponentStatus getData(const QString &name, QString *value) override
     {
         if (is(name, {u"ファイル", u"ファイル名"}))
@@ -264,9 +261,6 @@ public:
         }
         return S::NotMine;
     }
-
-private:
-    QString m_file;
 };
 
 class MouseComponent : public Component {

@@ -1,6 +1,7 @@
 // The own properties of the standard control kinds, one table each; every
 // table extends the properties all controls share.
 #include "propertytable.h"
+#include "textpositions.h"
 
 #include "barproperties.h"
 #include "browser.h"
@@ -135,25 +136,6 @@ const PropertyTable &markTable()
 }
 
 // --- Text boxes ---
-
-// Programs see a multi-line text with CR LF line ends; the editor keeps one
-// character per line end. Positions are converted both ways.
-int fromEditor(const QString &plain, int position)
-{
-    return position + int(QStringView(plain).left(position).count(u'\n'));
-}
-
-int toEditor(const QString &plain, int position)
-{
-    int program = 0;
-    for (int i = 0; i < plain.size(); ++i) {
-        const int width = plain[i] == u'\n' ? 2 : 1;
-        if (program + width > position)
-            return i;
-        program += width;
-    }
-    return int(plain.size());
-}
 
 // The line and column (both from 1) of a text position.
 std::pair<int, int> lineAndColumn(const QString &text, int position)

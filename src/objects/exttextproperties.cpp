@@ -2,6 +2,7 @@
 // selection and of its paragraphs, and the marks of the box.
 #include "exttext.h"
 #include "propertytable.h"
+#include "textpositions.h"
 
 #include "services/ansicodec.h"
 #include "services/rtf.h"
@@ -27,24 +28,6 @@ const QStringList &alignWords()
     static const QStringList words{QStringLiteral("左揃え"), QStringLiteral("右揃え"),
                                    QStringLiteral("中央揃え")};
     return words;
-}
-
-// Programs see CR LF line ends; the editor keeps one character per paragraph.
-int fromEditor(const QString &plain, int position)
-{
-    return position + int(QStringView(plain).left(position).count(u'\n'));
-}
-
-int toEditor(const QString &plain, int position)
-{
-    int program = 0;
-    for (int i = 0; i < plain.size(); ++i) {
-        const int width = plain[i] == u'\n' ? 2 : 1;
-        if (program + width > position)
-            return i;
-        program += width;
-    }
-    return int(plain.size());
 }
 
 QString programText(const QString &plain)

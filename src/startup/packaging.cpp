@@ -84,9 +84,9 @@ bool writeExecutable(const QString &path, const QByteArray &head, QIODevice &ima
     return true;
 }
 
-int makePackage(const QStringList &arguments)
+// The files named after the option word, and the name after -o.
+QStringList inputsAndOutput(const QStringList &arguments, QString &output)
 {
-    QString output;
     QStringList inputs;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == u"-o" && i + 1 < arguments.size())
@@ -94,6 +94,13 @@ int makePackage(const QStringList &arguments)
         else
             inputs << arguments[i];
     }
+    return inputs;
+}
+
+int makePackage(const QStringList &arguments)
+{
+    QString output;
+    const QStringList inputs = inputsAndOutput(arguments, output);
     if (inputs.isEmpty() || output.isEmpty())
         return fail(QStringLiteral("--package needs a program file and -o NAME\n") +
                     QString::fromUtf8(kPackageUsage));
@@ -136,13 +143,7 @@ int makePackage(const QStringList &arguments)
 int makeScrambled(const QStringList &arguments)
 {
     QString output;
-    QStringList inputs;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == u"-o" && i + 1 < arguments.size())
-            output = arguments[++i];
-        else
-            inputs << arguments[i];
-    }
+    const QStringList inputs = inputsAndOutput(arguments, output);
     if (inputs.size() != 1)
         return fail(QStringLiteral("--scramble needs one program file\n") + QString::fromUtf8(kPackageUsage));
     const QString input = inputs[0];
