@@ -1,6 +1,7 @@
 #include "runtime.h"
 
 #include "arithmetic.h"
+#include "components.h"
 #include "services/keys.h"
 #include "services/random.h"
 
@@ -132,6 +133,8 @@ void resetRunState()
     r.locals = nullptr;
     r.currentLine = 0;
     r.currentFile = 0;
+    r.currentStatement.text.clear(); // a report before the first statement quotes none
+    resetComponentTable();           // rows added by 利用 belong to one run
     r.callerLine = -1;
     r.callDepth = 0;
     r.jumpFlag = r.leaveFlag = r.loopExit = r.blockExit = false;
