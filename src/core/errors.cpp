@@ -114,12 +114,21 @@ QString consoleHint(int number, const QString &argument)
     QString hint = QStringLiteral("　→ ") + statement;
     const QString word = withoutMarks(argument).trimmed();
     if (number == int(Err::UnknownCommand) && !word.isEmpty() && word.size() <= 24) {
-        int best = std::max<int>(1, int(word.size()) / 3) + 1;
-        QStringList names;
-        addNearest(r.procedures, word, best, names);
-        addNearest(r.commands, word, best, names);
-        if (!names.isEmpty())
-            hint += QStringLiteral("　もしかして：") + names.join(u'、');
+        // A loop that repeats one unknown verb asks for the same names again.
+        static QString lastWord, lastNames;
+        static quint64 lastVersions = 0;
+        const quint64 versions = r.procedures.version() * 1000003u + r.commands.version();
+        if (word != lastWord || versions != lastVersions) {
+            int best = std::max<int>(1, int(word.size()) / 3) + 1;
+            QStringList names;
+            addNearest(r.procedures, word, best, names);
+            addNearest(r.commands, word, best, names);
+            lastWord = word;
+            lastVersions = versions;
+            lastNames = names.join(u'、');
+        }
+        if (!lastNames.isEmpty())
+            hint += QStringLiteral("　もしかして：") + lastNames;
     }
     return hint;
 }

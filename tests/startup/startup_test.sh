@@ -32,6 +32,11 @@ check "folder" 2 "" "読み込めません" -- "$ZEMRUN" --console "$work"
 check "empty file" 0 "" "" -- "$ZEMRUN" --console "$work/empty.zem"
 check "shift-jis file" 0 "シフト" "" -- "$ZEMRUN" --console "$work/sjis.zem"
 check "unknown option" 2 "" "unknown option" -- "$ZEMRUN" --bogus "$work/hello.zem"
+# An error report names the statement, and for an unknown verb the nearest
+# ones: a command and a procedure of the program.
+printf '「やあ」を表事\n手順は　挨拶する\n終わり\n挨拶すろ\n' > "$work/typo.zem"
+check "error hint: command" 1 "" "　→ 「やあ」を表事　もしかして：表示" -- "$ZEMRUN" --console "$work/typo.zem"
+grep -qF "　→ 挨拶すろ　もしかして：挨拶する" "$work/err" || { echo "FAIL: error hint: procedure"; failures=$((failures + 1)); }
 check "help" 0 "Usage: zemrun" "" -- "$ZEMRUN" --help
 check "version" 0 "zemrun (Kanvo) " "" -- "$ZEMRUN" --version
 check "timeout of a pumping loop" 124 "" "" -- "$ZEMRUN" --console --timeout 1 "$work/forever.zem"
