@@ -16,17 +16,32 @@
 namespace zem {
 namespace {
 
-void copyFolder(const QString &from, const QString &to)
+// What one program's folder may hold to be copied for its run: a program
+// kept in a home folder must not copy the whole home.
+struct CopyBudget {
+    qint64 bytes = 256LL << 20;
+    int entries = 10000;
+};
+
+bool copyFolder(const QString &from, const QString &to, CopyBudget &budget)
 {
     QDir().mkpath(to);
     const QDir source(from);
     for (const QFileInfo &entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (--budget.entries < 0)
+            return false;
         const QString target = to + u'/' + entry.fileName();
-        if (entry.isDir() && !entry.isSymLink())
-            copyFolder(entry.absoluteFilePath(), target);
-        else if (entry.isFile())
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (!copyFolder(entry.absoluteFilePath(), target, budget))
+                return false;
+        } else if (entry.isFile()) {
+            budget.bytes -= entry.size();
+            if (budget.bytes < 0)
+                return false;
             QFile::copy(entry.absoluteFilePath(), target);
+        }
     }
+    return true;
 }
 
 void list(QStringList &problems, const char *what, const QStringList &lines)
@@ -98,7 +113,13 @@ Outcome runOne(const QString &zemrun, const QString &path)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("ZEM_AUDIO"), QStringLiteral("null")); // checking makes no sound
     const QString runDir = home.path() + QStringLiteral("/run");
-    copyFolder(QFileInfo(program).absolutePath(), runDir);
+    CopyBudget budget;
+    if (!copyFolder(QFileInfo(program).absolutePath(), runDir, budget)) {
+        o.problems << QStringLiteral(
+            "the program's folder is too large to run from a copy (over 256 MB or 10,000 "
+            "entries): keep the program in a folder of its own");
+        return o;
+    }
 
     QProcess p;
     p.setProcessEnvironment(env);
@@ -230,7 +251,7 @@ int runTests(const QString &zemrun, const QStringList &paths)
     int failed = 0, skipped = 0;
     for (int i = 0; i < programs.size(); ++i) {
         const Outcome o = runOne(zemrun, programs[i]);
-        const QByteArray name = QDir::current().relativeFilePath(programs[i]).toUtf8();
+        const QByteArray name = QDir::cleanPath(programs[i]).toUtf8();
         if (o.skipped) {
             ++skipped;
             std::printf("ok %d - %s # SKIP no expectations\n", i + 1, name.constData());
