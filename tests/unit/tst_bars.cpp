@@ -7,6 +7,7 @@
 #include "objects/hooks.h"
 #include "objects/registry.h"
 #include "objects/zemwindow.h"
+#include "objecttesting.h"
 #include "startup/host.h"
 
 #include <QApplication>
@@ -22,20 +23,6 @@ using namespace zem;
 using zem::objects::registry;
 
 namespace {
-
-QString program(std::initializer_list<const char16_t *> lines)
-{
-    QStringList list;
-    for (const char16_t *line : lines)
-        list << QString::fromUtf16(line);
-    return list.join(u"\r\n"_qs);
-}
-
-template <typename T = QWidget> T *widgetOf(const QString &name)
-{
-    objects::ObjectRecord *rec = registry().record(registry().findObject(name, true));
-    return rec ? qobject_cast<T *>(rec->widget()) : nullptr;
-}
 
 objects::ZemWindow *windowOf(const QString &name)
 {
@@ -81,10 +68,10 @@ void TestBars::cleanup()
 
 void TestBars::menuShortcutRunsItsProcedureOnRelease()
 {
-    run(program({u"ウィンドウ１を作る", u"メニュー「ファイル」を作る", u"サブメニュー「保存」を作る",
-                 u"メニューのファイルの保存のショートカットキーは、「CTRL+S」",
-                 u"メニューのファイルの保存の名前を表示", u"回数は、0", u"離した鍵は、「」",
-                 u"手順は　ウィンドウ１のファイルの保存をクリック", u"  回数は、回数＋１", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"メニュー「ファイル」を作る", u"サブメニュー「保存」を作る",
+                      u"メニューのファイルの保存のショートカットキーは、「CTRL+S」",
+                      u"メニューのファイルの保存の名前を表示", u"回数は、0", u"離した鍵は、「」",
+                      u"手順は　ウィンドウ１のファイルの保存をクリック", u"  回数は、回数＋１", u"終わり"}));
     objects::ZemWindow *w = windowOf(u"ウィンドウ１"_qs);
     QVERIFY(w);
     // The shortcut shows in the item's shortcut column.
@@ -113,11 +100,11 @@ void TestBars::menuShortcutRunsItsProcedureOnRelease()
 
 void TestBars::menuChoiceUsesPathAndName()
 {
-    run(program({u"ウィンドウ１を作る", u"メニュー「ファイル」を作る", u"サブメニュー「>最近」を作る",
-                 u"サブメニュー「a.txt」を先頭として作る", u"サブメニュー「<」を作る",
-                 u"サブメニュー「終了」を作る", u"順は、「」",
-                 u"手順は　ウィンドウ１のファイルの最近の先頭をクリック", u"  順は、順＆「先」", u"終わり",
-                 u"手順は　ウィンドウのファイルの終了をクリック", u"  順は、順＆「終」", u"終わり"}));
+    run(programLines(
+        {u"ウィンドウ１を作る", u"メニュー「ファイル」を作る", u"サブメニュー「>最近」を作る",
+         u"サブメニュー「a.txt」を先頭として作る", u"サブメニュー「<」を作る", u"サブメニュー「終了」を作る",
+         u"順は、「」", u"手順は　ウィンドウ１のファイルの最近の先頭をクリック", u"  順は、順＆「先」",
+         u"終わり", u"手順は　ウィンドウのファイルの終了をクリック", u"  順は、順＆「終」", u"終わり"}));
     objects::ZemWindow *w = windowOf(u"ウィンドウ１"_qs);
     QVERIFY(w);
     QMenu *file = w->menuBar()->actions().value(0)->menu();
@@ -133,8 +120,8 @@ void TestBars::menuChoiceUsesPathAndName()
 
 void TestBars::menuWithoutWindowNameIsNamedInMessage()
 {
-    run(program({u"ウィンドウ１を作る", u"メニュー「ファイル」を作る", u"サブメニュー「開く」を作る",
-                 u"順は、「」", u"手順は　ファイルの開くをクリック", u"  順は、「走った」", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"メニュー「ファイル」を作る", u"サブメニュー「開く」を作る",
+                      u"順は、「」", u"手順は　ファイルの開くをクリック", u"  順は、「走った」", u"終わり"}));
     objects::ZemWindow *w = windowOf(u"ウィンドウ１"_qs);
     QVERIFY(w);
     w->menuBar()->actions().value(0)->menu()->actions().value(0)->trigger();
@@ -144,9 +131,9 @@ void TestBars::menuWithoutWindowNameIsNamedInMessage()
 
 void TestBars::hiddenItemReturnsBetweenItsNeighbours()
 {
-    run(program({u"ウィンドウ１を作る", u"メニュー「編集」を作る", u"サブメニュー「切り取り」を作る",
-                 u"サブメニュー「コピー」を作る", u"サブメニュー「貼り付け」を作る",
-                 u"メニューの編集のコピーの表示は、0"}));
+    run(programLines({u"ウィンドウ１を作る", u"メニュー「編集」を作る", u"サブメニュー「切り取り」を作る",
+                      u"サブメニュー「コピー」を作る", u"サブメニュー「貼り付け」を作る",
+                      u"メニューの編集のコピーの表示は、0"}));
     QMenu *edit = windowOf(u"ウィンドウ１"_qs)->menuBar()->actions().value(0)->menu();
     auto visibleTexts = [edit] {
         QStringList texts;
@@ -175,9 +162,10 @@ void TestBars::popupChoiceRunsItem()
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
     });
-    run(program({u"ウィンドウ１を作る", u"メニュー「右」を作る", u"サブメニュー「消す」を作る", u"順は、「」",
-                 u"「右」を１０，１０でポップアップメニュー", u"「ない」をポップアップメニュー",
-                 u"手順は　ウィンドウ１の右の消すをクリック", u"  順は、「消した」", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"メニュー「右」を作る", u"サブメニュー「消す」を作る",
+                      u"順は、「」", u"「右」を１０，１０でポップアップメニュー",
+                      u"「ない」をポップアップメニュー", u"手順は　ウィンドウ１の右の消すをクリック",
+                      u"  順は、「消した」", u"終わり"}));
     QCOMPARE(value(u"順"_qs), u"消した"_qs);
     QVERIFY(reported(108));
 }
@@ -185,19 +173,19 @@ void TestBars::popupChoiceRunsItem()
 void TestBars::manyMenuItems()
 {
     // Thousands of items are made and found (the model is one list per window).
-    run(program({u"ウィンドウ１を作る", u"メニュー「多」を作る", u"Ｉに０から２９９９まで繰り返す",
-                 u"  サブメニュー「項目」＆Ｉを作る", u"繰り返し終わり",
-                 u"メニューの多の項目２９９９の名前を表示"}));
+    run(programLines({u"ウィンドウ１を作る", u"メニュー「多」を作る", u"Ｉに０から２９９９まで繰り返す",
+                      u"  サブメニュー「項目」＆Ｉを作る", u"繰り返し終わり",
+                      u"メニューの多の項目２９９９の名前を表示"}));
     QCOMPARE(windowOf(u"ウィンドウ１"_qs)->menuBar()->actions().value(0)->menu()->actions().size(), 3000);
     QVERIFY2(m_ui.reports.isEmpty(), qPrintable(m_ui.reports.join(u" | ")));
 }
 
 void TestBars::toolbarClickSelectsButton()
 {
-    run(program({u"ウィンドウ１を作る", u"ツールバー１を作る", u"「開く」をツールバー１に追加",
-                 u"「保存」をツールバー１に追加", u"順は、「」",
-                 u"手順は　ツールバー１の２番目のボタンをクリック", u"  順は、順＆「二」", u"終わり",
-                 u"手順は　ツールバー１をクリック", u"  順は、順＆「全」", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"ツールバー１を作る", u"「開く」をツールバー１に追加",
+                      u"「保存」をツールバー１に追加", u"順は、「」",
+                      u"手順は　ツールバー１の２番目のボタンをクリック", u"  順は、順＆「二」", u"終わり",
+                      u"手順は　ツールバー１をクリック", u"  順は、順＆「全」", u"終わり"}));
     auto *bar = widgetOf<objects::ToolbarWidget>(u"ツールバー１"_qs);
     QVERIFY(bar);
     QCOMPARE(int(bar->buttons.size()), 2);
@@ -209,10 +197,10 @@ void TestBars::toolbarClickSelectsButton()
 
 void TestBars::toolbarGroupButtonsExcludeEachOther()
 {
-    run(program({u"ウィンドウ１を作る", u"ツールバー１を作る", u"「左」をツールバー１に追加",
-                 u"「中」をツールバー１に追加", u"「右」をツールバー１に追加",
-                 u"ツールバー１の１番目のスタイルは、2", u"ツールバー１の２番目のスタイルは、2",
-                 u"ツールバー１の３番目のスタイルは、2"}));
+    run(programLines({u"ウィンドウ１を作る", u"ツールバー１を作る", u"「左」をツールバー１に追加",
+                      u"「中」をツールバー１に追加", u"「右」をツールバー１に追加",
+                      u"ツールバー１の１番目のスタイルは、2", u"ツールバー１の２番目のスタイルは、2",
+                      u"ツールバー１の３番目のスタイルは、2"}));
     auto *bar = widgetOf<objects::ToolbarWidget>(u"ツールバー１"_qs);
     QVERIFY(bar);
     QTest::mouseClick(bar->buttons[0], Qt::LeftButton);
@@ -227,9 +215,9 @@ void TestBars::toolbarGroupButtonsExcludeEachOther()
 
 void TestBars::tabChangeRaisesItsEvent()
 {
-    run(program({u"ウィンドウ１を作る", u"タブ１を作る", u"タブ１の一覧は、「一般,詳細」", u"順は、「」",
-                 u"手順は　タブ１の２番目のタブをクリック", u"  順は、順＆「二」", u"終わり",
-                 u"手順は　タブ１をクリック", u"  順は、順＆タブ１の番号", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"タブ１を作る", u"タブ１の一覧は、「一般,詳細」", u"順は、「」",
+                      u"手順は　タブ１の２番目のタブをクリック", u"  順は、順＆「二」", u"終わり",
+                      u"手順は　タブ１をクリック", u"  順は、順＆タブ１の番号", u"終わり"}));
     auto *strip = widgetOf<objects::TabStripWidget>(u"タブ１"_qs);
     QVERIFY(strip);
     QCOMPARE(value(u"順"_qs), QString()); // filling the strip is no click
@@ -241,10 +229,11 @@ void TestBars::tabChangeRaisesItsEvent()
 
 void TestBars::statusPanelClickIsSelection()
 {
-    run(program({u"ウィンドウ１を作る", u"ステータスバー１を作る",
-                 u"ステータスバー１の一覧は、「準備完了,１行」", u"ステータスバー１の１番目の幅は、100",
-                 u"回数は、0", u"二度は、0", u"手順は　ステータスバー１をクリック", u"  回数は、回数＋１",
-                 u"終わり", u"手順は　ステータスバー１をダブルクリック", u"  二度は、二度＋１", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"ステータスバー１を作る",
+                      u"ステータスバー１の一覧は、「準備完了,１行」", u"ステータスバー１の１番目の幅は、100",
+                      u"回数は、0", u"二度は、0", u"手順は　ステータスバー１をクリック",
+                      u"  回数は、回数＋１", u"終わり", u"手順は　ステータスバー１をダブルクリック",
+                      u"  二度は、二度＋１", u"終わり"}));
     auto *bar = widgetOf<objects::StatusBarWidget>(u"ステータスバー１"_qs);
     QVERIFY(bar);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->panels[1].label->geometry().center());
@@ -258,10 +247,11 @@ void TestBars::statusPanelClickIsSelection()
 
 void TestBars::sliderTurnsInPlace()
 {
-    run(program({u"ウィンドウ１を作る", u"スライダ１を作る", u"スライダ１の位置は、10,20",
-                 u"スライダ１の大きさは、200,40", u"回数は、0", u"押しは、0", u"手順は　スライダ１が変化",
-                 u"  回数は、回数＋１", u"終わり", u"手順は　スライダ１をクリック", u"  押しは、押し＋１",
-                 u"終わり", u"スライダ１の方向は、垂直"}));
+    run(programLines({u"ウィンドウ１を作る", u"スライダ１を作る", u"スライダ１の位置は、10,20",
+                      u"スライダ１の大きさは、200,40", u"回数は、0", u"押しは、0",
+                      u"手順は　スライダ１が変化", u"  回数は、回数＋１", u"終わり",
+                      u"手順は　スライダ１をクリック", u"  押しは、押し＋１", u"終わり",
+                      u"スライダ１の方向は、垂直"}));
     auto *slider = widgetOf<objects::SliderWidget>(u"スライダ１"_qs);
     QVERIFY(slider);
     QCOMPARE(slider->geometry(), QRect(10, 20, 40, 200));

@@ -7,6 +7,7 @@
 #include "objects/hooks.h"
 #include "objects/registry.h"
 #include "objects/zemwindow.h"
+#include "objecttesting.h"
 #include "startup/host.h"
 
 #include <QApplication>
@@ -30,20 +31,6 @@ using zem::objects::registry;
 using zem::objects::ZemWindow;
 
 namespace {
-
-QString program(std::initializer_list<const char16_t *> lines)
-{
-    QStringList list;
-    for (const char16_t *line : lines)
-        list << QString::fromUtf16(line);
-    return list.join(u"\r\n"_qs);
-}
-
-template <typename T = QWidget> T *widgetOf(const QString &name)
-{
-    objects::ObjectRecord *rec = registry().record(registry().findObject(name, true));
-    return rec ? qobject_cast<T *>(rec->widget()) : nullptr;
-}
 
 // Keys go to the focus widget of the active window, as a keyboard sends them.
 bool focusOn(QWidget *w)
@@ -178,7 +165,7 @@ void TestObjects::clickRunsProcedure_data()
 void TestObjects::clickRunsProcedure()
 {
     QFETCH(QString, indent);
-    run(program(
+    run(programLines(
             {u"ウィンドウ１を作る", u"ボタン１を作る", u"ラベル１を作る", u"手順は　ボタン１をクリック"}) +
         u"\r\n"_qs + indent + u"ラベル１の内容は、「押した」\r\n終わり"_qs);
     auto *button = widgetOf<QPushButton>(u"ボタン１"_qs);
@@ -236,10 +223,10 @@ void TestObjects::procedureNameOrder()
 
 void TestObjects::thisObjectInEvents()
 {
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の内容は、「甲」", u"テキスト１を作る",
-                 u"手順は　ボタン１をクリック", u"  前値は、これの内容", u"  テキスト１の内容は、「乙」",
-                 u"  後値は、この内容", u"終わり", u"手順は　テキスト１が変化", u"  中値は、これの内容",
-                 u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の内容は、「甲」",
+                      u"テキスト１を作る", u"手順は　ボタン１をクリック", u"  前値は、これの内容",
+                      u"  テキスト１の内容は、「乙」", u"  後値は、この内容", u"終わり",
+                      u"手順は　テキスト１が変化", u"  中値は、これの内容", u"終わり"}));
     QCOMPARE(rt().thisObject, quint64(0));
     auto *button = widgetOf<QPushButton>(u"ボタン１"_qs);
     QVERIFY(button);
@@ -255,9 +242,9 @@ void TestObjects::thisObjectInEvents()
 
 void TestObjects::oneProcedureForSameNamedButtons()
 {
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の内容は、「一」", u"ウィンドウ２を作る",
-                 u"ボタン１を作る", u"ボタン１の内容は、「二」", u"手順は　ボタン１をクリック",
-                 u"  押値は、これの内容", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の内容は、「一」",
+                      u"ウィンドウ２を作る", u"ボタン１を作る", u"ボタン１の内容は、「二」",
+                      u"手順は　ボタン１をクリック", u"  押値は、これの内容", u"終わり"}));
     auto *first = widgetOf<QPushButton>(u"ウィンドウ１のボタン１"_qs);
     auto *second = widgetOf<QPushButton>(u"ウィンドウ２のボタン１"_qs);
     QVERIFY(first && second && first != second);
@@ -300,9 +287,9 @@ void TestObjects::keyFillsEventRecord()
 
 void TestObjects::keyClickRunsNamedKeyOnce()
 {
-    run(program({u"ウィンドウ１を作る", u"テキスト１を作る", u"回数は、0",
-                 u"手順は　ウィンドウ１でキーボードコントロール＋シフト＋Aを押す", u"  回数は、回数＋１",
-                 u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"テキスト１を作る", u"回数は、0",
+                      u"手順は　ウィンドウ１でキーボードコントロール＋シフト＋Aを押す", u"  回数は、回数＋１",
+                      u"終わり"}));
     auto *edit = widgetOf<QLineEdit>(u"テキスト１"_qs);
     QVERIFY(edit);
     QVERIFY(focusOn(edit));
@@ -315,9 +302,9 @@ void TestObjects::keyClickRunsNamedKeyOnce()
 
 void TestObjects::windowSeesKeysBeforeControl()
 {
-    run(program({u"ウィンドウ１を作る", u"テキスト１を作る", u"順は、「」",
-                 u"手順は　ウィンドウ１でキーボードを押す", u"  順は、順＆「窓」", u"終わり",
-                 u"手順は　テキスト１でキーボードを押す", u"  順は、順＆「箱」", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"テキスト１を作る", u"順は、「」",
+                      u"手順は　ウィンドウ１でキーボードを押す", u"  順は、順＆「窓」", u"終わり",
+                      u"手順は　テキスト１でキーボードを押す", u"  順は、順＆「箱」", u"終わり"}));
     auto *edit = widgetOf<QLineEdit>(u"テキスト１"_qs);
     QVERIFY(edit);
     QVERIFY(focusOn(edit));
@@ -370,14 +357,15 @@ void TestObjects::mouseOnLabel()
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, number);
     QFETCH(QString, ran);
-    run(program({u"ウィンドウ１を作る",     u"ラベル１を作る", u"ラベル１の大きさは、100,40",
-                 u"記録は、「」",           u"窓記録は、「」", u"手順は　ラベル１でマウスのボタンを下げる",
-                 u"  記録は、記録＆「下」", u"終わり",         u"手順は　ラベル１でマウスのボタンを上げる",
-                 u"  記録は、記録＆「上」", u"終わり",         u"手順は　ラベル１を右クリック",
-                 u"  記録は、記録＆「右」", u"終わり",         u"手順は　ラベル１を左クリック",
-                 u"  記録は、記録＆「左」", u"終わり",         u"手順は　ラベル１をクリック",
-                 u"  記録は、記録＆「ク」", u"終わり",         u"手順は　ウィンドウ１をクリック",
-                 u"  窓記録は、「窓」",     u"終わり"}));
+    run(programLines(
+        {u"ウィンドウ１を作る",     u"ラベル１を作る", u"ラベル１の大きさは、100,40",
+         u"記録は、「」",           u"窓記録は、「」", u"手順は　ラベル１でマウスのボタンを下げる",
+         u"  記録は、記録＆「下」", u"終わり",         u"手順は　ラベル１でマウスのボタンを上げる",
+         u"  記録は、記録＆「上」", u"終わり",         u"手順は　ラベル１を右クリック",
+         u"  記録は、記録＆「右」", u"終わり",         u"手順は　ラベル１を左クリック",
+         u"  記録は、記録＆「左」", u"終わり",         u"手順は　ラベル１をクリック",
+         u"  記録は、記録＆「ク」", u"終わり",         u"手順は　ウィンドウ１をクリック",
+         u"  窓記録は、「窓」",     u"終わり"}));
     auto *label = widgetOf<QLabel>(u"ラベル１"_qs);
     QVERIFY(label);
     QCOMPARE(label->size(), QSize(100, 40));
@@ -392,8 +380,8 @@ void TestObjects::mouseOnLabel()
 
 void TestObjects::mousePositionsOfPressAndRelease()
 {
-    run(program({u"ウィンドウ１を作る", u"ラベル１を作る", u"ラベル１の大きさは、100,40", u"回数は、0",
-                 u"手順は　ラベル１をクリック", u"  回数は、回数＋１", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"ラベル１を作る", u"ラベル１の大きさは、100,40", u"回数は、0",
+                      u"手順は　ラベル１をクリック", u"  回数は、回数＋１", u"終わり"}));
     auto *label = widgetOf<QLabel>(u"ラベル１"_qs);
     QVERIFY(label);
     const EventRecord &er = objects::eventRecord();
@@ -413,10 +401,10 @@ void TestObjects::mousePositionsOfPressAndRelease()
 // ignored and mapped the point towards a widget that is not its ancestor.
 void TestObjects::windowMouseCountsOnce()
 {
-    run(program({u"ウィンドウ１を作る", u"ウィンドウ１の大きさは、300,200", u"チェック１を作る",
-                 u"チェック１の位置は、10,10", u"チェック１の大きさは、200,30", u"記録は、「」",
-                 u"手順は　ウィンドウ１でマウスのボタンを下げる", u"  記録は、記録＆「下」", u"終わり",
-                 u"手順は　ウィンドウ１をクリック", u"  記録は、記録＆「ク」", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"ウィンドウ１の大きさは、300,200", u"チェック１を作る",
+                      u"チェック１の位置は、10,10", u"チェック１の大きさは、200,30", u"記録は、「」",
+                      u"手順は　ウィンドウ１でマウスのボタンを下げる", u"  記録は、記録＆「下」", u"終わり",
+                      u"手順は　ウィンドウ１をクリック", u"  記録は、記録＆「ク」", u"終わり"}));
     auto *window = qobject_cast<objects::ZemWindow *>(objects::registry().currentWindow());
     QVERIFY(window);
     QTest::mouseClick(window->client(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 150));
@@ -435,9 +423,9 @@ void TestObjects::windowMouseCountsOnce()
 
 void TestObjects::timerTicksUntilSwitchedOff()
 {
-    run(program({u"ウィンドウ１を作る", u"タイマー１を作る", u"回数は、0", u"タイマー１の間隔は、30",
-                 u"手順は　タイマー１が時間になった", u"  回数は、回数＋１", u"  もし 回数が ３以上なら",
-                 u"    タイマー１の有効は、0", u"  もし終わり", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"タイマー１を作る", u"回数は、0", u"タイマー１の間隔は、30",
+                      u"手順は　タイマー１が時間になった", u"  回数は、回数＋１", u"  もし 回数が ３以上なら",
+                      u"    タイマー１の有効は、0", u"  もし終わり", u"終わり"}));
     QVERIFY(m_ui.reports.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(value(u"回数"_qs), u"3"_qs, 5000);
     QTest::qWait(200);
@@ -454,7 +442,7 @@ void TestObjects::closingLastWindowEndsWait()
         if (auto *w = widgetOf<ZemWindow>(u"ウィンドウ１"_qs))
             w->close();
     });
-    run(program({u"ウィンドウ１を作る", u"待機", u"後は、１"}));
+    run(programLines({u"ウィンドウ１を作る", u"待機", u"後は、１"}));
     QVERIFY(!schedule.timedOut());
     QVERIFY(rt().stopFlag);
     QCOMPARE(rt().runStatus, int(StatusIdle));
@@ -477,7 +465,7 @@ void TestObjects::closingOneOfTwoWindowsKeepsWaiting()
         if (auto *w = widgetOf<ZemWindow>(u"ウィンドウ１"_qs))
             w->close();
     });
-    run(program({u"ウィンドウ１を作る", u"ウィンドウ２を作る", u"待機"}));
+    run(programLines({u"ウィンドウ１を作る", u"ウィンドウ２を作る", u"待機"}));
     QVERIFY(!schedule.timedOut());
     QVERIFY(stillWaiting);
     QVERIFY(rt().stopFlag);
@@ -485,9 +473,9 @@ void TestObjects::closingOneOfTwoWindowsKeepsWaiting()
 
 void TestObjects::refusedCloseKeepsWindowOnce()
 {
-    run(program({u"ウィンドウ１を作る", u"拒否は、1", u"回数は、0", u"手順は　ウィンドウ１を閉じる",
-                 u"  回数は、回数＋１", u"  もし 拒否が １なら", u"    閉じない", u"    拒否は、0",
-                 u"  もし終わり", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"拒否は、1", u"回数は、0", u"手順は　ウィンドウ１を閉じる",
+                      u"  回数は、回数＋１", u"  もし 拒否が １なら", u"    閉じない", u"    拒否は、0",
+                      u"  もし終わり", u"終わり"}));
     QPointer<ZemWindow> window = widgetOf<ZemWindow>(u"ウィンドウ１"_qs);
     QVERIFY(window);
     QVERIFY(!window->close());
@@ -537,8 +525,8 @@ void TestObjects::badInput()
 
 void TestObjects::wrongKindOfValue()
 {
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の幅は、「abc」",
-                 u"ボタン１の位置は、「x,y」"}));
+    run(programLines({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の幅は、「abc」",
+                      u"ボタン１の位置は、「x,y」"}));
     auto *button = widgetOf<QPushButton>(u"ボタン１"_qs);
     QVERIFY(button);
     QCOMPARE(button->width(), 0);
@@ -548,8 +536,9 @@ void TestObjects::wrongKindOfValue()
 
 void TestObjects::procedureClosesOwnWindow()
 {
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"手順は　ボタン１をクリック",
-                 u"  ウィンドウ１を閉じる", u"  後は、「続いた」", u"  ウィンドウ１を閉じる", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"ボタン１を作る", u"手順は　ボタン１をクリック",
+                      u"  ウィンドウ１を閉じる", u"  後は、「続いた」", u"  ウィンドウ１を閉じる",
+                      u"終わり"}));
     QPointer<ZemWindow> window = widgetOf<ZemWindow>(u"ウィンドウ１"_qs);
     QPointer<QPushButton> button = widgetOf<QPushButton>(u"ボタン１"_qs);
     QVERIFY(window && button);
@@ -569,8 +558,8 @@ void TestObjects::procedureClosesOwnWindowDuringWait()
         if (auto *b = widgetOf<QPushButton>(u"ボタン１"_qs))
             QTest::mouseClick(b, Qt::LeftButton);
     });
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"待機", u"手順は　ボタン１をクリック",
-                 u"  ウィンドウ１を閉じる", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"ボタン１を作る", u"待機", u"手順は　ボタン１をクリック",
+                      u"  ウィンドウ１を閉じる", u"終わり"}));
     QVERIFY(!schedule.timedOut());
     flushDeletes();
     QCOMPARE(registry().findObject(u"ウィンドウ１"_qs, true), quint64(0));
@@ -579,8 +568,8 @@ void TestObjects::procedureClosesOwnWindowDuringWait()
 
 void TestObjects::errorInEventProcedure()
 {
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"回数は、0", u"手順は　ボタン１をクリック",
-                 u"  回数は、回数＋１", u"  ボタン９を閉じる", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"ボタン１を作る", u"回数は、0", u"手順は　ボタン１をクリック",
+                      u"  回数は、回数＋１", u"  ボタン９を閉じる", u"終わり"}));
     auto *button = widgetOf<QPushButton>(u"ボタン１"_qs);
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -610,7 +599,7 @@ void TestObjects::fullWidthIndentedStatements()
     QFETCH(QString, line);
     QFETCH(QString, read);
     QFETCH(QString, expected);
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る"}));
+    run(programLines({u"ウィンドウ１を作る", u"ボタン１を作る"}));
     m_host->runCommand(line);
     QVERIFY2(m_ui.reports.isEmpty(), qPrintable(m_ui.reports.join(u" | ")));
     QCOMPARE(value(read), expected);
@@ -620,9 +609,9 @@ void TestObjects::procedureRemovesItsOwnButton()
 {
     // The handler that runs the procedure still holds the button's record
     // while the procedure removes it and makes others.
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"手順は　ボタン１をクリック", u"  ボタン１を消す",
-                 u"  ボタン２を作る", u"  ボタン３を作る", u"  ボタン２の内容は、「新」",
-                 u"  後は、「続いた」", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"ボタン１を作る", u"手順は　ボタン１をクリック",
+                      u"  ボタン１を消す", u"  ボタン２を作る", u"  ボタン３を作る",
+                      u"  ボタン２の内容は、「新」", u"  後は、「続いた」", u"終わり"}));
     QPointer<QPushButton> button = widgetOf<QPushButton>(u"ボタン１"_qs);
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -691,7 +680,7 @@ void TestObjects::controlProperties()
 
 void TestObjects::windowClientSize()
 {
-    run(program({u"ウィンドウ１を作る", u"ウィンドウ１の中の大きさは、200,100"}));
+    run(programLines({u"ウィンドウ１を作る", u"ウィンドウ１の中の大きさは、200,100"}));
     auto *w = widgetOf<ZemWindow>(u"ウィンドウ１"_qs);
     QVERIFY(w);
     QCOMPARE(w->client()->size(), QSize(200, 100));
@@ -703,7 +692,7 @@ void TestObjects::windowClientSize()
 
 void TestObjects::windowWidthAndOpacity()
 {
-    run(program({u"ウィンドウ１を作る", u"ウィンドウ１の幅は、300", u"ウィンドウ１の透明度は、100"}));
+    run(programLines({u"ウィンドウ１を作る", u"ウィンドウ１の幅は、300", u"ウィンドウ１の透明度は、100"}));
     auto *w = widgetOf<ZemWindow>(u"ウィンドウ１"_qs);
     QVERIFY(w);
     QCOMPARE(value(u"ウィンドウ１の幅"_qs), u"300"_qs);
@@ -715,7 +704,7 @@ void TestObjects::windowWidthAndOpacity()
 
 void TestObjects::minimumSizeWithZeroWidthChangesNothing()
 {
-    run(program({u"ウィンドウ１を作る", u"ウィンドウ１の最小サイズは、0,300"}));
+    run(programLines({u"ウィンドウ１を作る", u"ウィンドウ１の最小サイズは、0,300"}));
     auto *w = widgetOf<ZemWindow>(u"ウィンドウ１"_qs);
     QVERIFY(w);
     QVERIFY2(w->minimumHeight() < 300, qPrintable(QString::number(w->minimumHeight())));
@@ -725,8 +714,8 @@ void TestObjects::minimumSizeWithZeroWidthChangesNothing()
 
 void TestObjects::anchorsStretchWithWindow()
 {
-    run(program({u"ウィンドウ１を作る", u"ウィンドウ１の中の大きさは、300,200", u"ボタン１を作る",
-                 u"ボタン１の相対位置は、10,10,10,10"}));
+    run(programLines({u"ウィンドウ１を作る", u"ウィンドウ１の中の大きさは、300,200", u"ボタン１を作る",
+                      u"ボタン１の相対位置は、10,10,10,10"}));
     auto *w = widgetOf<ZemWindow>(u"ウィンドウ１"_qs);
     auto *b = widgetOf<QPushButton>(u"ボタン１"_qs);
     QVERIFY(w && b);
@@ -750,8 +739,8 @@ void TestObjects::anchorsStretchWithWindow()
 
 void TestObjects::anchorsOfHiddenWindowApplyWhenShown()
 {
-    run(program({u"ウィンドウ１を使う", u"ウィンドウ１の中の大きさは、300,200", u"ボタン１を作る",
-                 u"ボタン１の相対位置は、10,10,10,10", u"ウィンドウ１を表示"}));
+    run(programLines({u"ウィンドウ１を使う", u"ウィンドウ１の中の大きさは、300,200", u"ボタン１を作る",
+                      u"ボタン１の相対位置は、10,10,10,10", u"ウィンドウ１を表示"}));
     auto *w = widgetOf<ZemWindow>(u"ウィンドウ１"_qs);
     auto *b = widgetOf<QPushButton>(u"ボタン１"_qs);
     QVERIFY(w && b);
@@ -767,8 +756,9 @@ void TestObjects::anchorsOfHiddenWindowApplyWhenShown()
 
 void TestObjects::referenceThroughOtherWindow()
 {
-    run(program({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の内容は、「一」", u"ウィンドウ２を作る",
-                 u"ボタン１を作る", u"ボタン１の内容は、「二」", u"ウィンドウ１を使う"}));
+    run(programLines({u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の内容は、「一」",
+                      u"ウィンドウ２を作る", u"ボタン１を作る", u"ボタン１の内容は、「二」",
+                      u"ウィンドウ１を使う"}));
     ZemWindow *first = registry().currentWindow();
     QCOMPARE(first->windowName, u"ウィンドウ１"_qs);
     QCOMPARE(value(u"ウィンドウ２のボタン１の内容"_qs), u"二"_qs);
@@ -783,7 +773,7 @@ void TestObjects::referenceThroughOtherWindow()
 
 void TestObjects::digitWidthsNameOneObject()
 {
-    run(program({u"ウィンドウ１を作る", u"ボタン1を作る", u"ボタン１の内容は、「同じ」"}));
+    run(programLines({u"ウィンドウ１を作る", u"ボタン1を作る", u"ボタン１の内容は、「同じ」"}));
     const quint64 full = registry().findObject(u"ボタン１"_qs, true);
     QVERIFY(full);
     QCOMPARE(registry().findObject(u"ボタン1"_qs, true), full);
@@ -793,7 +783,7 @@ void TestObjects::digitWidthsNameOneObject()
 
 void TestObjects::makingTwiceGivesSameObject()
 {
-    run(program(
+    run(programLines(
         {u"ウィンドウ１を作る", u"ボタン１を作る", u"ボタン１の内容は、「残る」", u"ボタン１を作る"}));
     auto *w = widgetOf<ZemWindow>(u"ウィンドウ１"_qs);
     QVERIFY(w);
@@ -809,9 +799,9 @@ void TestObjects::makingTwiceGivesSameObject()
 void TestObjects::optionGroupsFollowTheirFrame()
 {
     // Options on the window form one group, those inside a frame another.
-    run(program({u"ウィンドウ１を作る", u"オプション１を作る", u"オプション２を作る", u"フレーム１を作る",
-                 u"場所は、フレーム１", u"オプション３を作る", u"オプション４を作る",
-                 u"場所は、ウィンドウ１"}));
+    run(programLines({u"ウィンドウ１を作る", u"オプション１を作る", u"オプション２を作る",
+                      u"フレーム１を作る", u"場所は、フレーム１", u"オプション３を作る",
+                      u"オプション４を作る", u"場所は、ウィンドウ１"}));
     auto *o1 = widgetOf<QRadioButton>(u"オプション１"_qs);
     auto *o2 = widgetOf<QRadioButton>(u"オプション２"_qs);
     auto *o3 = widgetOf<QRadioButton>(u"オプション３"_qs);
@@ -832,9 +822,10 @@ void TestObjects::optionGroupsFollowTheirFrame()
 
 void TestObjects::scrollBarChangeIsAClick()
 {
-    run(program({u"ウィンドウ１を作る", u"横スクロールバー１を作る", u"記録は、「」",
-                 u"手順は　横スクロールバー１をクリック", u"  記録は、記録＆「ク」＆横スクロールバー１の数字",
-                 u"終わり", u"手順は　横スクロールバー１が変化", u"  記録は、記録＆「変」", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"横スクロールバー１を作る", u"記録は、「」",
+                      u"手順は　横スクロールバー１をクリック",
+                      u"  記録は、記録＆「ク」＆横スクロールバー１の数字", u"終わり",
+                      u"手順は　横スクロールバー１が変化", u"  記録は、記録＆「変」", u"終わり"}));
     auto *bar = widgetOf<QScrollBar>(u"横スクロールバー１"_qs);
     QVERIFY(bar);
     // A click beside the thumb moves by the large step.
@@ -844,9 +835,9 @@ void TestObjects::scrollBarChangeIsAClick()
 
 void TestObjects::listSelectionIsAClick()
 {
-    run(program({u"ウィンドウ１を作る", u"リスト１を作る", u"リスト１の一覧は、「a,b,c」",
-                 u"選んだ物は、「」", u"手順は　リスト１をクリック", u"  選んだ物は、リスト１の内容",
-                 u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"リスト１を作る", u"リスト１の一覧は、「a,b,c」",
+                      u"選んだ物は、「」", u"手順は　リスト１をクリック", u"  選んだ物は、リスト１の内容",
+                      u"終わり"}));
     auto *list = widgetOf<QListWidget>(u"リスト１"_qs);
     QVERIFY(list);
     const QRect second = list->visualItemRect(list->item(1));
@@ -857,8 +848,8 @@ void TestObjects::listSelectionIsAClick()
 
 void TestObjects::keyReplacementSwallowsCharacter()
 {
-    run(program({u"ウィンドウ１を作る", u"テキスト１を作る", u"手順は　テキスト１に入力",
-                 u"  押したキー番号は、0", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"テキスト１を作る", u"手順は　テキスト１に入力",
+                      u"  押したキー番号は、0", u"終わり"}));
     auto *box = widgetOf<QLineEdit>(u"テキスト１"_qs);
     QVERIFY(box && focusOn(box));
     QTest::keyClicks(box, u"ab"_qs);

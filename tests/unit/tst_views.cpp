@@ -9,6 +9,7 @@
 #include "objects/hooks.h"
 #include "objects/registry.h"
 #include "objects/views.h"
+#include "objecttesting.h"
 #include "startup/host.h"
 
 #include <QApplication>
@@ -25,20 +26,6 @@ using zem::objects::GridModel;
 using zem::objects::registry;
 
 namespace {
-
-QString program(std::initializer_list<const char16_t *> lines)
-{
-    QStringList list;
-    for (const char16_t *line : lines)
-        list << QString::fromUtf16(line);
-    return list.join(u"\r\n"_qs);
-}
-
-template <typename T> T *widgetOf(const QString &name)
-{
-    objects::ObjectRecord *rec = registry().record(registry().findObject(name, true));
-    return rec ? qobject_cast<T *>(rec->widget()) : nullptr;
-}
 
 QAbstractItemView *editorView(QWidget *editor)
 {
@@ -111,13 +98,13 @@ void TestViews::cleanup()
 
 void TestViews::headerClickSortsAndRunsEvent()
 {
-    run(program({u"ウィンドウ１を作る", u"リストビュー１を作る", u"リストビュー１の見た目は、詳細",
-                 u"リストビュー１のカラム一覧は、「名前,大きさ」",
-                 u"リストビュー１の詳細一覧は、「b,1［改行］c,3［改行］a,2」", u"ラベル１を作る",
-                 u"ラベル１の内容は、「」", u"手順は　リストビュー１の項目大きさをクリック",
-                 u"ラベル１の内容は、ラベル１の内容＆「大」", u"終わり",
-                 u"手順は　リストビュー１の見出しをクリック", u"ラベル１の内容は、ラベル１の内容＆「見」",
-                 u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"リストビュー１を作る", u"リストビュー１の見た目は、詳細",
+                      u"リストビュー１のカラム一覧は、「名前,大きさ」",
+                      u"リストビュー１の詳細一覧は、「b,1［改行］c,3［改行］a,2」", u"ラベル１を作る",
+                      u"ラベル１の内容は、「」", u"手順は　リストビュー１の項目大きさをクリック",
+                      u"ラベル１の内容は、ラベル１の内容＆「大」", u"終わり",
+                      u"手順は　リストビュー１の見出しをクリック",
+                      u"ラベル１の内容は、ラベル１の内容＆「見」", u"終わり"}));
     auto *lv = widgetOf<objects::ListViewWidget>(u"リストビュー１"_qs);
     QVERIFY(lv);
     QHeaderView *header = lv->tableView()->horizontalHeader();
@@ -144,13 +131,13 @@ void TestViews::headerClickSortsAndRunsEvent()
 
 void TestViews::labelEditCancelKeepsText()
 {
-    run(program({u"ウィンドウ１を作る", u"リストビュー１を作る",
-                 u"リストビュー１の一覧は、「古い［改行］二」", u"リストビュー１の番号は、1",
-                 u"ラベル１を作る", u"ラベル１の内容は、「」", u"手順は　リストビュー１のラベル編集直前",
-                 u"ラベル１の内容は、ラベル１の内容＆「前」", u"終わり",
-                 u"手順は　リストビュー１のラベル編集直後",
-                 u"ラベル１の内容は、ラベル１の内容＆「後」＆リストビュー１のラベル編集後",
-                 u"リストビュー１のラベル編集中止は、1", u"終わり", u"リストビュー１を編集"}));
+    run(programLines({u"ウィンドウ１を作る", u"リストビュー１を作る",
+                      u"リストビュー１の一覧は、「古い［改行］二」", u"リストビュー１の番号は、1",
+                      u"ラベル１を作る", u"ラベル１の内容は、「」", u"手順は　リストビュー１のラベル編集直前",
+                      u"ラベル１の内容は、ラベル１の内容＆「前」", u"終わり",
+                      u"手順は　リストビュー１のラベル編集直後",
+                      u"ラベル１の内容は、ラベル１の内容＆「後」＆リストビュー１のラベル編集後",
+                      u"リストビュー１のラベル編集中止は、1", u"終わり", u"リストビュー１を編集"}));
     auto *lv = widgetOf<objects::ListViewWidget>(u"リストビュー１"_qs);
     QVERIFY(lv);
     auto *editor = lv->currentView()->findChild<QLineEdit *>();
@@ -164,8 +151,8 @@ void TestViews::labelEditCancelKeepsText()
 
 void TestViews::labelEditTakesNewText()
 {
-    run(program({u"ウィンドウ１を作る", u"ツリービュー１を作る", u"ツリービュー１の一覧は、「a\\b」",
-                 u"ツリービュー１の内容は、「a\\b」", u"ツリービュー１を編集"}));
+    run(programLines({u"ウィンドウ１を作る", u"ツリービュー１を作る", u"ツリービュー１の一覧は、「a\\b」",
+                      u"ツリービュー１の内容は、「a\\b」", u"ツリービュー１を編集"}));
     auto *tv = widgetOf<objects::TreeViewWidget>(u"ツリービュー１"_qs);
     QVERIFY(tv);
     auto *editor = tv->findChild<QLineEdit *>();
@@ -179,10 +166,11 @@ void TestViews::labelEditTakesNewText()
 
 void TestViews::expandingNodeRunsEventAndSwapsPicture()
 {
-    run(program({u"ウィンドウ１を作る", u"ツリービュー１を作る", u"ツリービュー１に「a\\b,a\\c」の一覧を追加",
-                 u"ラベル１を作る", u"ラベル１の内容は、0", u"手順は　ツリービュー１を展開",
-                 u"ラベル１の内容は、ラベル１の内容＋1", u"終わり", u"手順は　ツリービュー１を折りたたむ",
-                 u"ラベル１の内容は、ラベル１の内容－10", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"ツリービュー１を作る",
+                      u"ツリービュー１に「a\\b,a\\c」の一覧を追加", u"ラベル１を作る", u"ラベル１の内容は、0",
+                      u"手順は　ツリービュー１を展開", u"ラベル１の内容は、ラベル１の内容＋1", u"終わり",
+                      u"手順は　ツリービュー１を折りたたむ", u"ラベル１の内容は、ラベル１の内容－10",
+                      u"終わり"}));
     auto *tv = widgetOf<objects::TreeViewWidget>(u"ツリービュー１"_qs);
     QVERIFY(tv);
     QTreeWidgetItem *a = tv->topLevelItem(0);
@@ -200,11 +188,11 @@ void TestViews::expandingNodeRunsEventAndSwapsPicture()
 
 void TestViews::cellMoveEventsComeBeforeAndAfter()
 {
-    run(program({u"ウィンドウ１を作る", u"表１を作る", u"表１の一覧は、「1,2,3［改行］4,5,6」",
-                 u"ラベル１を作る", u"ラベル１の内容は、「」", u"手順は　表１のセルを移動前",
-                 u"ラベル１の内容は、ラベル１の内容＆「前」＆表１のセルの位置＆「;」", u"終わり",
-                 u"手順は　表１のセルを移動",
-                 u"ラベル１の内容は、ラベル１の内容＆「後」＆表１のセルの位置＆「;」", u"終わり"}));
+    run(programLines({u"ウィンドウ１を作る", u"表１を作る", u"表１の一覧は、「1,2,3［改行］4,5,6」",
+                      u"ラベル１を作る", u"ラベル１の内容は、「」", u"手順は　表１のセルを移動前",
+                      u"ラベル１の内容は、ラベル１の内容＆「前」＆表１のセルの位置＆「;」", u"終わり",
+                      u"手順は　表１のセルを移動",
+                      u"ラベル１の内容は、ラベル１の内容＆「後」＆表１のセルの位置＆「;」", u"終わり"}));
     auto *grid = widgetOf<objects::GridWidget>(u"表１"_qs);
     QVERIFY(grid);
     grid->show();
