@@ -635,16 +635,7 @@ PropertyStatus barItemProperty(bool set, ObjectRecord &o, PropertyRequest &q, QS
         return PropertyStatus::Handled;
     }
     ItemTarget target{o.widget(), index, q};
-    if (set) {
-        if (!row->set)
-            return PropertyStatus::Refused;
-        row->set(target);
-        return PropertyStatus::Handled;
-    }
-    if (!row->get)
-        return PropertyStatus::Refused;
-    result = row->get(target);
-    return PropertyStatus::Handled;
+    return applyRow(set, *row, target, result);
 }
 
 const PropertyTable *barPropertyTable(Type type)

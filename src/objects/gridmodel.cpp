@@ -247,13 +247,31 @@ QString GridModel::headerList() const
     return arrayToList(items);
 }
 
+bool GridModel::fitColumns(qsizetype count)
+{
+    if (count < 2)
+        return true;
+    if (double(m_rows) * count > kMaxCells)
+        return false;
+    resize(m_rows, int(count));
+    return true;
+}
+
+bool GridModel::fitRows(qsizetype count)
+{
+    if (count < 2)
+        return true;
+    if (double(count + 1) * m_columns > kMaxCells)
+        return false;
+    resize(int(count) + 1, m_columns);
+    return true;
+}
+
 bool GridModel::setHeaderList(const QString &text)
 {
     const QStringList items = listToArray(text);
-    if (items.size() >= 2 && double(m_rows) * items.size() > kMaxCells)
+    if (!fitColumns(items.size()))
         return false;
-    if (items.size() >= 2)
-        resize(m_rows, int(items.size()));
     for (int i = 0; i < items.size(); ++i)
         setText(0, i, items[i]);
     return true;
@@ -270,10 +288,8 @@ QString GridModel::itemList() const
 bool GridModel::setItemList(const QString &text)
 {
     const QStringList items = listToArray(text);
-    if (items.size() >= 2 && double(items.size() + 1) * m_columns > kMaxCells)
+    if (!fitRows(items.size()))
         return false;
-    if (items.size() >= 2)
-        resize(int(items.size()) + 1, m_columns);
     for (int i = 0; i < items.size(); ++i)
         setText(i + 1, 0, items[i]);
     return true;
@@ -290,10 +306,8 @@ QString GridModel::widthList() const
 bool GridModel::setWidthList(const QString &text)
 {
     const QStringList items = listToArray(text);
-    if (items.size() >= 2 && double(m_rows) * items.size() > kMaxCells)
+    if (!fitColumns(items.size()))
         return false;
-    if (items.size() >= 2)
-        resize(m_rows, int(items.size()));
     for (int i = 0; i < items.size(); ++i)
         setColumnWidth(i, int(toNumber(items[i])));
     return true;
@@ -310,10 +324,8 @@ QString GridModel::heightList() const
 bool GridModel::setHeightList(const QString &text)
 {
     const QStringList items = listToArray(text);
-    if (items.size() >= 2 && double(items.size() + 1) * m_columns > kMaxCells)
+    if (!fitRows(items.size()))
         return false;
-    if (items.size() >= 2)
-        resize(int(items.size()) + 1, m_columns);
     for (int i = 0; i < items.size(); ++i)
         setRowHeight(i + 1, int(toNumber(items[i])));
     return true;

@@ -96,6 +96,12 @@ public:
     static const QStringList &alignmentWords();
 
 private:
+    // A list of [count] values written across the columns (or down the rows
+    // below the header) makes that many when it holds two or more; false when
+    // the grid would pass its cell limit.
+    bool fitColumns(qsizetype count);
+    bool fitRows(qsizetype count);
+
     QString joined(int r0, int r1, int c0, int c1) const;
     void writeLines(const QStringList &lines, int row0, int column0);
 

@@ -74,16 +74,7 @@ PropertyStatus PropertyTable::apply(bool set, ObjectRecord &o, PropertyRequest &
     if (!row)
         return PropertyStatus::NotMine;
     PropertyTarget target{o, q, *row};
-    if (set) {
-        if (!row->set)
-            return PropertyStatus::Refused;
-        row->set(target);
-        return PropertyStatus::Handled;
-    }
-    if (!row->get)
-        return PropertyStatus::Refused;
-    result = row->get(target);
-    return PropertyStatus::Handled;
+    return applyRow(set, *row, target, result);
 }
 
 PropertyRow keptRow(std::u16string_view names, std::u16string_view initial)

@@ -47,6 +47,23 @@ struct PropertyRow {
     const QStringList &(*words)() = nullptr; // a word-list setting's words
 };
 
+// Reads (or with [set], writes) through [row]'s getter or setter; a row
+// without the one asked for refuses. Item tables of the bars share it.
+template <typename Row, typename Target>
+PropertyStatus applyRow(bool set, const Row &row, Target &target, QString &result)
+{
+    if (set) {
+        if (!row.set)
+            return PropertyStatus::Refused;
+        row.set(target);
+        return PropertyStatus::Handled;
+    }
+    if (!row.get)
+        return PropertyStatus::Refused;
+    result = row.get(target);
+    return PropertyStatus::Handled;
+}
+
 class PropertyTable {
 public:
     // [rows] of one kind; a name none of them has is looked up in [base].
